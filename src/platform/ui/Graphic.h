@@ -1,0 +1,33 @@
+// Base of everything the UI draws (Image, Text): a colour, a raycast-target flag and a
+// Draw call made by the renderer in hierarchy order.
+#pragma once
+
+#include "platform/core/Object.h"
+
+namespace tl {
+
+class DrawContext;
+
+class Graphic : public Component {
+public:
+    Color color() const { return color_; }
+    void SetColor(Color c) {
+        if (c == color_) return;
+        color_ = c;
+        Changes::Mark();
+    }
+    // Hit by pointer raycasts (the event system's topmost target wins).
+    bool raycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool v) { raycastTarget_ = v; }
+
+    virtual void Draw(DrawContext& ctx) = 0;
+
+    void OnEnable() override { Changes::Mark(); }
+    void OnDisable() override { Changes::Mark(); }
+
+private:
+    Color color_ = Color::white();
+    bool raycastTarget_ = true;
+};
+
+}  // namespace tl

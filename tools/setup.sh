@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs, only those that are missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config ninja-build clang-format
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
+  libsqlite3-dev libcurl4-openssl-dev libpugixml-dev nlohmann-json3-dev
+  libfribidi-dev libfontconfig-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  fonts-noto-core fonts-noto-cjk fonts-dejavu-core
+  xvfb xauth
+)
+# audio: listening checks of rendered sounds
+packages+=(sox)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
