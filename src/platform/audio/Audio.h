@@ -1,0 +1,67 @@
+// Audio: the process's sound output, a Mixer and the backend that drains it.
+//
+// The SDL backend opens the default device (48 kHz stereo float, callback-driven).
+// When no device opens, or in headless mode, the null backend takes over: nothing is
+// heard, but voices advance on the engine's real-time clock, so a clip "is playing"
+// for exactly its length. Audio time is real time: Time::timeScale does not touch it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/audio/Mixer.h"
+
+namespace tl {
+
+struct AudioOptions {
+    bool headless = false;  // force the silent backend
+    int sampleRate = 48000;
+    int bufferFrames = 512;  // device callback size (about 10 ms at 48 kHz)
+};
+
+class AudioBackend : public MixerLock {
+  public:
+    virtual const char* name() const = 0;
+    virtual bool silent() const = 0;
+    // Main thread, before voices are read or changed.
+    virtual void Sync(Mixer& /*mixer*/) {}
+    virtual void SetPaused(bool /*paused*/) {}
+    void Lock() override {}
+    void Unlock() override {}
+};
+
+// Backends, each in its own folder. The SDL one returns null when no device opens.
+std::unique_ptr<AudioBackend> CreateSdlAudioBackend(Mixer& mixer, const AudioOptions& options);
+std::unique_ptr<AudioBackend> CreateNullAudioBackend(const AudioOptions& options);
+
+class Audio {
+  public:
+    explicit Audio(const AudioOptions& options = {});
+    ~Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    // The newest live Audio; when none was opened, a silent one made on first use,
+    // so components work in tests that never open audio.
+    static Audio& Current();
+
+    // Brings the mixer up to date (the silent backend's clock) and returns it.
+    Mixer& mixer();
+    bool silent() const { return backend_->silent(); }
+    const char* backendName() const { return backend_->name(); }
+    // Unique per Audio in this process; voice ids are only meaningful with it.
+    uint32_t serial() const { return serial_; }
+
+    float masterVolume() const { return mixer_.masterVolume(); }
+    void SetMasterVolume(float v) { mixer_.SetMasterVolume(v); }
+    // Application pause: the device stops pulling samples, voices hold their place.
+    void SetPaused(bool paused) { backend_->SetPaused(paused); }
+
+  private:
+    Mixer mixer_;
+    std::unique_ptr<AudioBackend> backend_;
+    uint32_t serial_;
+};
+
+}  // namespace tl

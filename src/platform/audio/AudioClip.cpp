@@ -1,0 +1,159 @@
+#include "platform/audio/AudioClip.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/core/Log.h"
+
+namespace tl {
+
+namespace {
+
+bool ValidLayout(const std::string& name, int frequency, int channels, size_t count) {
+    if (channels < 1 || channels > 2) {
+        Debug::LogError("AudioClip '{0}': {1} channels, only mono and stereo are supported", name, channels);
+        return false;
+    }
+    if (frequency < 8000 || frequency > 192000) {
+        Debug::LogError("AudioClip '{0}': sample rate {1} out of range", name, frequency);
+        return false;
+    }
+    if (count % static_cast<size_t>(channels) != 0) {
+        Debug::LogError("AudioClip '{0}': {1} samples do not fill whole frames", name, count);
+        return false;
+    }
+    return true;
+}
+
+void PutLE(std::vector<uint8_t>& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int frequency, int channels,
+                                             std::vector<float> samples) {
+    if (!ValidLayout(name, frequency, channels, samples.size())) return nullptr;
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->name_ = std::move(name);
+    clip->frequency_ = frequency;
+    clip->channels_ = channels;
+    clip->frames_ = static_cast<int64_t>(samples.size()) / channels;
+    clip->format_ = Format::Float32;
+    clip->f32_ = std::move(samples);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::CreateInt16(std::string name, int frequency, int channels,
+                                                  std::vector<int16_t> samples) {
+    if (!ValidLayout(name, frequency, channels, samples.size())) return nullptr;
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->name_ = std::move(name);
+    clip->frequency_ = frequency;
+    clip->channels_ = channels;
+    clip->frames_ = static_cast<int64_t>(samples.size()) / channels;
+    clip->format_ = Format::Int16;
+    clip->i16_ = std::move(samples);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadWAV(const std::string& path) {
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+        Debug::LogError("AudioClip: cannot load '{0}': {1}", path, SDL_GetError());
+        return nullptr;
+    }
+    const int outChannels = spec.channels >= 2 ? 2 : 1;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, outChannels, spec.freq) <
+        0) {
+        Debug::LogError("AudioClip: cannot convert '{0}': {1}", path, SDL_GetError());
+        SDL_FreeWAV(buffer);
+        return nullptr;
+    }
+    std::vector<uint8_t> work(static_cast<size_t>(length) * std::max(1, cvt.len_mult));
+    std::memcpy(work.data(), buffer, length);
+    SDL_FreeWAV(buffer);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(length);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+        Debug::LogError("AudioClip: cannot convert '{0}': {1}", path, SDL_GetError());
+        return nullptr;
+    }
+    const size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
+    std::vector<float> samples(bytes / sizeof(float));
+    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
+    samples.resize(samples.size() - samples.size() % outChannels);
+    std::string name = path;
+    if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
+    return Create(std::move(name), spec.freq, outChannels, std::move(samples));
+}
+
+bool AudioClip::SaveWAV(const std::string& path) const {
+    const uint32_t dataBytes = static_cast<uint32_t>(frames_ * channels_ * 2);
+    std::vector<uint8_t> out;
+    out.reserve(44 + dataBytes);
+    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    tag("RIFF");
+    PutLE(out, 36 + dataBytes, 4);
+    tag("WAVE");
+    tag("fmt ");
+    PutLE(out, 16, 4);
+    PutLE(out, 1, 2);  // PCM
+    PutLE(out, static_cast<uint32_t>(channels_), 2);
+    PutLE(out, static_cast<uint32_t>(frequency_), 4);
+    PutLE(out, static_cast<uint32_t>(frequency_ * channels_ * 2), 4);
+    PutLE(out, static_cast<uint32_t>(channels_ * 2), 2);
+    PutLE(out, 16, 2);
+    tag("data");
+    PutLE(out, dataBytes, 4);
+    for (int64_t f = 0; f < frames_; ++f)
+        for (int c = 0; c < channels_; ++c) {
+            const float s = std::clamp(Sample(f, c), -1.0f, 1.0f);
+            PutLE(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(s * 32767.0f))), 2);
+        }
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        Debug::LogError("AudioClip '{0}': cannot write '{1}'", name_, path);
+        return false;
+    }
+    const bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    if (std::fclose(file) != 0 || !ok) {
+        Debug::LogError("AudioClip '{0}': short write to '{1}'", name_, path);
+        return false;
+    }
+    return true;
+}
+
+float AudioClip::Sample(int64_t frame, int channel) const {
+    const size_t i = static_cast<size_t>(frame * channels_ + channel);
+    return format_ == Format::Float32 ? f32_[i] : i16_[i] * (1.0f / 32768.0f);
+}
+
+float AudioClip::Peak() const {
+    float peak = 0;
+    for (float s : f32_)
+        peak = std::max(peak, std::fabs(s));
+    for (int16_t s : i16_)
+        peak = std::max(peak, std::fabs(s * (1.0f / 32768.0f)));
+    return peak;
+}
+
+float AudioClip::Rms() const {
+    double sum = 0;
+    for (float s : f32_)
+        sum += static_cast<double>(s) * s;
+    for (int16_t s : i16_)
+        sum += (s / 32768.0) * (s / 32768.0);
+    const size_t n = f32_.size() + i16_.size();
+    return n ? static_cast<float>(std::sqrt(sum / n)) : 0.0f;
+}
+
+}  // namespace tl

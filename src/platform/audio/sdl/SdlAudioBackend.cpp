@@ -1,0 +1,60 @@
+// The SDL device backend: a callback pulls mixed float stereo from the Mixer.
+#include <SDL.h>
+
+#include "platform/audio/Audio.h"
+#include "platform/core/Log.h"
+
+namespace tl {
+
+namespace {
+
+void MixCallback(void* user, Uint8* stream, int bytes) {
+    // SDL holds the device lock around this call.
+    static_cast<Mixer*>(user)->Mix(reinterpret_cast<float*>(stream),
+                                   bytes / static_cast<int>(sizeof(float) * Mixer::kChannels));
+}
+
+class SdlAudioBackend final : public AudioBackend {
+  public:
+    explicit SdlAudioBackend(SDL_AudioDeviceID device) : device_(device) {}
+    ~SdlAudioBackend() override {
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    const char* name() const override { return "sdl"; }
+    bool silent() const override { return false; }
+    void Lock() override { SDL_LockAudioDevice(device_); }
+    void Unlock() override { SDL_UnlockAudioDevice(device_); }
+    void SetPaused(bool paused) override { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
+
+  private:
+    SDL_AudioDeviceID device_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> CreateSdlAudioBackend(Mixer& mixer, const AudioOptions& options) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Debug::LogWarning("Audio: no audio subsystem ({0}); playing silently", SDL_GetError());
+        return nullptr;
+    }
+    SDL_AudioSpec want{};
+    want.freq = mixer.sampleRate();
+    want.format = AUDIO_F32SYS;
+    want.channels = Mixer::kChannels;
+    want.samples = static_cast<Uint16>(options.bufferFrames > 0 ? options.bufferFrames : 512);
+    want.callback = &MixCallback;
+    want.userdata = &mixer;
+    SDL_AudioSpec have{};
+    // No allowed changes: SDL converts from our format to whatever the hardware wants.
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
+        Debug::LogWarning("Audio: no audio device ({0}); playing silently", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    SDL_PauseAudioDevice(device, 0);
+    return std::make_unique<SdlAudioBackend>(device);
+}
+
+}  // namespace tl
