@@ -1,0 +1,84 @@
+// The preference store: a flat map of case-sensitive keys to 32-bit integers or text,
+// kept in SQLite. Every key is cached in memory; writes only mark keys dirty, and Save()
+// commits the dirty keys in one transaction, so a saved state is always whole.
+//
+// Main thread only. A second process on the same file is refused (Locked) and the
+// store then keeps its changes in memory only.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tl {
+
+class PrefStore {
+  public:
+    enum class OpenStatus {
+        Opened,     // the file was read (or created)
+        Recovered,  // the file was damaged: moved aside, a fresh store started
+        Locked,     // another process holds the store: nothing will be written
+        Failed,     // no usable file at all: memory only
+    };
+
+    PrefStore();
+    ~PrefStore();  // saves pending changes (a normal quit)
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+
+    // Opens (or creates) the store file; earlier contents of this object are dropped.
+    OpenStatus Open(const std::filesystem::path& file);
+    // Saves, then releases the file and its lock.
+    void Close();
+    bool IsPersistent() const;
+    const std::filesystem::path& file() const;
+
+    // Absent keys, and keys holding the other type, read as the default.
+    int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    bool HasKey(std::string_view key) const;
+    void SetInt(std::string_view key, int32_t value);
+    void SetString(std::string_view key, std::string_view value);
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Commits every change since the last save in one transaction. False when the
+    // commit failed; the changes then stay pending for the next try.
+    bool Save();
+    bool HasUnsavedChanges() const;
+    // Bumped by every write; lets the autosave tell "still dirty" from "dirty again".
+    uint64_t ChangeCount() const;
+    size_t KeyCount() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The game's store: one per process, opened at DataDir()/prefs.db on first use.
+struct PlayerPrefs {
+    // Opens the store now (the app does this at start to learn about a second copy).
+    // Empty dir: the data folder.
+    static PrefStore::OpenStatus Open(const std::filesystem::path& dir = {});
+    static void Close();
+    static PrefStore& Store();
+    // The text shown to the player when another copy holds the store.
+    static std::string LockedMessage(const std::filesystem::path& file);
+
+    static int32_t GetInt(std::string_view key, int32_t defaultValue = 0) {
+        return Store().GetInt(key, defaultValue);
+    }
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {}) {
+        return Store().GetString(key, defaultValue);
+    }
+    static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+    static void SetInt(std::string_view key, int32_t value) { Store().SetInt(key, value); }
+    static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+    static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+    static void DeleteAll() { Store().DeleteAll(); }
+    static bool Save() { return Store().Save(); }
+};
+
+}  // namespace tl
