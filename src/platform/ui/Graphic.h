@@ -3,13 +3,14 @@
 #pragma once
 
 #include "platform/core/Object.h"
+#include "platform/render/Renderable.h"
 
 namespace tl {
 
 class DrawContext;
 
-class Graphic : public Component {
-public:
+class Graphic : public Renderable {
+  public:
     Color color() const { return color_; }
     void SetColor(Color c) {
         if (c == color_) return;
@@ -19,13 +20,14 @@ public:
     // Hit by pointer raycasts (the event system's topmost target wins).
     bool raycastTarget() const { return raycastTarget_; }
     void SetRaycastTarget(bool v) { raycastTarget_ = v; }
+    bool IsRaycastTarget() const override { return raycastTarget_; }
 
-    virtual void Draw(DrawContext& ctx) = 0;
+    void Draw(DrawContext& ctx) override = 0;
 
     void OnEnable() override { Changes::Mark(); }
     void OnDisable() override { Changes::Mark(); }
 
-private:
+  private:
     Color color_ = Color::white();
     bool raycastTarget_ = true;
 };

@@ -1,0 +1,336 @@
+#include "platform/render/Display.h"
+
+#include <SDL_image.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Time.h"
+#include "platform/render/Renderable.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/SdlDrawContext.h"
+#include "platform/render/Sprite.h"
+
+namespace tl {
+
+namespace {
+Display* g_current = nullptr;
+
+// A GL driver that rasterises on the CPU costs more than SDL's own software renderer.
+bool IsCpuGl() {
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get) return false;
+    const unsigned char* name = get(0x1F01);  // GL_RENDERER
+    if (!name) return false;
+    const char* n = reinterpret_cast<const char*>(name);
+    return std::strstr(n, "llvmpipe") || std::strstr(n, "softpipe") || std::strstr(n, "Software");
+}
+
+bool HasGpuDevice() {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+}  // namespace
+
+Display::Display(DisplayOptions options) : options_(std::move(options)) {
+    if (g_current) Debug::LogWarning("Display: a second display replaces the first as current");
+    g_current = this;
+    bool opened = options_.headless ? OpenHeadless() : OpenWindow();
+    if (!opened) return;
+    textures_ = std::make_unique<TextureCache>(renderer_);
+    scene_ = std::make_unique<SceneRenderer>();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    UpdatePixelSize();
+}
+
+Display::~Display() {
+    Detach();
+    textures_.reset();  // textures go before their renderer
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (target_) SDL_FreeSurface(target_);
+    if (sdlInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (g_current == this) g_current = nullptr;
+}
+
+Display* Display::Current() {
+    return g_current;
+}
+
+bool Display::ok() const {
+    return renderer_ != nullptr;
+}
+
+const char* Display::rendererName() const {
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
+    return info.name;
+}
+
+bool Display::OpenHeadless() {
+    // Nothing here needs a video driver; the hint keeps a later SDL_Init off any X server.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    windowW_ = std::max(1, options_.width);
+    windowH_ = std::max(1, options_.height);
+    target_ = SDL_CreateRGBSurfaceWithFormat(0, windowW_, windowH_, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!target_) {
+        Debug::LogError("Display: no offscreen surface: {0}", SDL_GetError());
+        return false;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(target_);
+    if (!renderer_) {
+        Debug::LogError("Display: no software renderer: {0}", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool Display::OpenWindow() {
+    // Batching stays on even when a driver is named; the window surface is not wrapped
+    // in a GL texture (that costs more than it saves without a GPU).
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Debug::LogError("Display: no video: {0}", SDL_GetError());
+        return false;
+    }
+    sdlInit_ = true;
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (options_.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options_.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               options_.width, options_.height, flags);
+    if (!window_) {
+        Debug::LogError("Display: no window: {0}", SDL_GetError());
+        return false;
+    }
+    Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    bool software = options_.software || (!named && !HasGpuDevice());
+    if (!software) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (renderer_ && !named && std::strncmp(rendererName(), "opengl", 6) == 0 && IsCpuGl()) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+    }
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | vsync);
+    if (!renderer_) {
+        Debug::LogError("Display: no renderer: {0}", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void Display::UpdatePixelSize() {
+    if (!renderer_) return;
+    if (window_) SDL_GetWindowSize(window_, &windowW_, &windowH_);
+    int w = windowW_, h = windowH_;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (w == pixelW_ && h == pixelH_) return;
+    pixelW_ = std::max(1, w);
+    pixelH_ = std::max(1, h);
+    Screen::width = pixelW_;
+    Screen::height = pixelH_;
+    redraw_ = true;
+    Changes::Mark();
+}
+
+void Display::Attach(Engine& engine) {
+    Detach();
+    engine_ = &engine;
+    pumpHook_ = engine.AddHook(Phase::BeforeUpdate, [this] { PumpEvents(); });
+    renderHook_ = engine.AddHook(Phase::Render, [this] { Render(); });
+}
+
+void Display::Detach() {
+    // The engine may already be gone; only a live one still has our hooks.
+    if (engine_ && Engine::Current() == engine_) {
+        engine_->RemoveHook(pumpHook_);
+        engine_->RemoveHook(renderHook_);
+    }
+    engine_ = nullptr;
+}
+
+void Display::PumpEvents() {
+    if (!window_) return;
+    float sx = windowW_ > 0 ? static_cast<float>(pixelW_) / windowW_ : 1;
+    float sy = windowH_ > 0 ? static_cast<float>(pixelH_) / windowH_ : 1;
+    using T = RawInputEvent::Type;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quitRequested_ = true;
+                if (engine_) engine_->RequestQuit();
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        UpdatePixelSize();
+                        sx = windowW_ > 0 ? static_cast<float>(pixelW_) / windowW_ : 1;
+                        sy = windowH_ > 0 ? static_cast<float>(pixelH_) / windowH_ : 1;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        redraw_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_FOCUS_LOST: {
+                        bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                        Application::isFocused = focused;
+                        if (engine_) engine_->SendApplicationFocus(focused);
+                        break;
+                    }
+                    default:
+                        break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                Input::PushPointer(e.type == SDL_MOUSEBUTTONDOWN ? T::PointerDown : T::PointerUp,
+                                   {e.button.x * sx, e.button.y * sy});
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                Input::PushPointer(T::PointerMove, {e.motion.x * sx, e.motion.y * sy});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                T type = e.type == SDL_FINGERDOWN ? T::PointerDown
+                         : e.type == SDL_FINGERUP ? T::PointerUp
+                                                  : T::PointerMove;
+                Input::PushPointer(type, {e.tfinger.x * pixelW_, e.tfinger.y * pixelH_},
+                                   static_cast<int>(e.tfinger.fingerId % 1000) + 1);
+                break;
+            }
+            case SDL_KEYDOWN: {
+                SDL_Keycode k = e.key.keysym.sym;
+                if (k == SDLK_AC_BACK || k == SDLK_ESCAPE) {
+                    if (!e.key.repeat) Input::PushKey("Escape");
+                    break;
+                }
+                const char* name = SDL_GetKeyName(k);
+                if (name && *name) Input::PushKey(name);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                Input::PushText(e.text.text);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void Display::DrawFrame() {
+    UpdatePixelSize();
+    textures_->NextFrame();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    Color c = options_.clearColor;
+    SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
+    SDL_RenderClear(renderer_);
+    scene_->Build();
+    SdlDrawContext ctx(renderer_, *textures_, SceneRenderer::ViewMatrix());
+    int clip = -1;
+    const auto& clips = scene_->clips();
+    for (const DrawItem& item : scene_->items()) {
+        if (item.clip != clip) {
+            clip = item.clip;
+            ctx.SetClip(clip >= 0 ? &clips[static_cast<size_t>(clip)] : nullptr);
+        }
+        if (clip >= 0 && (clips[static_cast<size_t>(clip)].w == 0 || clips[static_cast<size_t>(clip)].h == 0))
+            continue;
+        ctx.Set(item.matrix, item.alpha);
+        item.renderable->Draw(ctx);
+    }
+    if (clip >= 0) SDL_RenderSetClipRect(renderer_, nullptr);
+    stats_.lastDrawCount = static_cast<int>(scene_->items().size());
+    ++stats_.framesDrawn;
+    if (stats_.framesDrawn % 256 == 0) textures_->Sweep();
+    drawnVersion_ = Changes::Version();
+    redraw_ = false;
+}
+
+bool Display::Render(bool force) {
+    if (!ok()) return false;
+    if (window_) UpdatePixelSize();
+    if (!force && !redraw_ && Changes::Version() == drawnVersion_) {
+        ++stats_.framesSkipped;
+        return false;
+    }
+    DrawFrame();
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
+SDL_Surface* Display::Capture() {
+    if (!ok()) return nullptr;
+    // Read back before present: a GL back buffer is undefined after the swap.
+    DrawFrame();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pixelW_, pixelH_, 32, SDL_PIXELFORMAT_RGBA32);
+    if (s && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
+        Debug::LogError("Display: cannot read the frame: {0}", SDL_GetError());
+        SDL_FreeSurface(s);
+        s = nullptr;
+    }
+    SDL_RenderPresent(renderer_);
+    return s;
+}
+
+bool Display::Screenshot(const std::string& path) {
+    SDL_Surface* s = Capture();
+    if (!s) return false;
+    std::error_code ec;
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) Debug::LogError("Display: cannot write {0}: {1}", path, IMG_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+void Display::Resize(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (window_) {
+        SDL_SetWindowSize(window_, width, height);
+        UpdatePixelSize();
+        return;
+    }
+    if (!target_ || (width == target_->w && height == target_->h)) return;
+    // A software renderer is bound to its surface: both are made anew, textures too.
+    textures_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(target_);
+    renderer_ = nullptr;
+    windowW_ = width;
+    windowH_ = height;
+    target_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (target_) renderer_ = SDL_CreateSoftwareRenderer(target_);
+    if (!renderer_) {
+        Debug::LogError("Display: cannot resize to {0}x{1}: {2}", width, height, SDL_GetError());
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    textures_ = std::make_unique<TextureCache>(renderer_);
+    UpdatePixelSize();
+}
+
+void Display::SetClearColor(Color c) {
+    if (c == options_.clearColor) return;
+    options_.clearColor = c;
+    redraw_ = true;
+}
+
+}  // namespace tl

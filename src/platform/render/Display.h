@@ -1,0 +1,114 @@
+// The screen: an SDL2 window (accelerated renderer where available, software otherwise)
+// or a headless offscreen surface drawn by SDL's software renderer. Both draw the
+// same frames: world objects in hierarchy order, then every Canvas by sort order.
+//
+// One Display per process. Attach() hooks it into the Engine: events are pumped in
+// BeforeUpdate, the frame is drawn in Render. A frame is drawn only when
+// Changes::Version() moved (or the size changed, or a redraw was requested).
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+
+namespace tl {
+
+class Engine;
+class TextureCache;
+class SceneRenderer;
+
+struct DisplayOptions {
+    int width = 540;  // window size in screen coordinates (pixels when headless)
+    int height = 960;
+    bool headless = false;
+    bool resizable = true;
+    bool highDpi = true;
+    bool vsync = false;     // off: the frame loop paces itself (vsync is absent under Xvfb)
+    bool software = false;  // window: force SDL's software renderer
+    std::string title = "Tessaloom";
+    Color clearColor = Color::FromRGBA8(24, 26, 38);
+};
+
+struct DisplayStats {
+    uint64_t framesDrawn = 0;    // frames rasterised
+    uint64_t framesSkipped = 0;  // Render calls that found nothing changed
+    int lastDrawCount = 0;       // Renderables drawn in the last drawn frame
+};
+
+class Display {
+  public:
+    explicit Display(DisplayOptions options = {});
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    // The display of this process, or null.
+    static Display* Current();
+
+    // False when neither the window nor the offscreen surface could be made (logged).
+    bool ok() const;
+    bool headless() const { return options_.headless; }
+
+    // Pumps events in BeforeUpdate and draws in Render; Detach (or the destructor) removes the hooks.
+    void Attach(Engine& engine);
+    void Detach();
+
+    // Window events: resize updates Screen::width/height; pointer, key and text
+    // events go to tl::Input; quit sets quitRequested(). Headless: a no-op.
+    void PumpEvents();
+    bool quitRequested() const { return quitRequested_; }
+
+    // Draws the loaded scenes if anything changed since the last drawn frame (or
+    // force), and presents. Returns true when a new frame was drawn.
+    bool Render(bool force = false);
+    // Draws at the next Render even if nothing changed (after an expose, say).
+    void RequestRedraw() { redraw_ = true; }
+
+    // The current frame as a new RGBA surface (drawn first if it is stale); caller frees.
+    SDL_Surface* Capture();
+    // Writes the current frame as PNG. False (logged) on failure.
+    bool Screenshot(const std::string& path);
+
+    // Drawable size in pixels (high-DPI: may exceed the window's size in coordinates).
+    int pixelWidth() const { return pixelW_; }
+    int pixelHeight() const { return pixelH_; }
+    // Headless: a new offscreen size. Window: asks the window to resize.
+    void Resize(int width, int height);
+
+    void SetClearColor(Color c);
+    Color clearColor() const { return options_.clearColor; }
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+    const char* rendererName() const;
+    TextureCache& textures() { return *textures_; }
+    SceneRenderer& scene() { return *scene_; }
+    const DisplayStats& stats() const { return stats_; }
+
+  private:
+    bool OpenWindow();
+    bool OpenHeadless();
+    void UpdatePixelSize();
+    void DrawFrame();
+
+    DisplayOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* target_ = nullptr;  // headless offscreen surface
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<SceneRenderer> scene_;
+    Engine* engine_ = nullptr;
+    int pumpHook_ = 0, renderHook_ = 0;
+    int pixelW_ = 0, pixelH_ = 0;
+    int windowW_ = 0, windowH_ = 0;
+    uint64_t drawnVersion_ = 0;
+    bool redraw_ = true;
+    bool quitRequested_ = false;
+    bool sdlInit_ = false;
+    DisplayStats stats_;
+};
+
+}  // namespace tl

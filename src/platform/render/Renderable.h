@@ -1,0 +1,86 @@
+// The components the renderer knows: things it draws, and the ones that shape how a
+// subtree is drawn (ui/Canvas.h gives these their familiar names: Canvas, RectMask2D,
+// CanvasGroup).
+#pragma once
+
+#include "platform/core/Object.h"
+
+namespace tl {
+
+class DrawContext;
+
+// Anything drawn in hierarchy order: Graphics (Image, Text), particle systems.
+class Renderable : public Component {
+  public:
+    virtual void Draw(DrawContext& ctx) = 0;
+    // Counted by hit tests (Graphic: its raycastTarget flag).
+    virtual bool IsRaycastTarget() const { return false; }
+    // Hit test in the object's local units; the transform's rectangle by default.
+    virtual bool HitLocal(Vector2 local) const { return transform()->rect().Contains(local); }
+
+    void OnEnable() override { Changes::Mark(); }
+    void OnDisable() override { Changes::Mark(); }
+};
+
+// Its subtree draws as a layer above world objects, ordered by sortingOrder. A nested
+// one is part of its parent layer unless overrideSorting is set.
+class DrawLayer : public Component {
+  public:
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) {
+        if (order == sortingOrder_) return;
+        sortingOrder_ = order;
+        Changes::Mark();
+    }
+    bool overrideSorting() const { return overrideSorting_; }
+    void SetOverrideSorting(bool value) {
+        if (value == overrideSorting_) return;
+        overrideSorting_ = value;
+        Changes::Mark();
+    }
+
+    void OnEnable() override { Changes::Mark(); }
+    void OnDisable() override { Changes::Mark(); }
+
+  private:
+    int sortingOrder_ = 0;
+    bool overrideSorting_ = false;
+};
+
+// Clips the object's descendants (not itself) to its rectangle's pixel bounds.
+class DrawClip : public Component {
+  public:
+    void OnEnable() override { Changes::Mark(); }
+    void OnDisable() override { Changes::Mark(); }
+};
+
+// Multiplies the alpha of its subtree; can take the subtree out of hit tests.
+class DrawGroup : public Component {
+  public:
+    float alpha() const { return alpha_; }
+    void SetAlpha(float a) {
+        a = Mathf::Clamp01(a);
+        if (a == alpha_) return;
+        alpha_ = a;
+        Changes::Mark();
+    }
+    bool blocksRaycasts() const { return blocksRaycasts_; }
+    void SetBlocksRaycasts(bool v) { blocksRaycasts_ = v; }
+    // Ignores the alpha and raycast settings of groups above it.
+    bool ignoreParentGroups() const { return ignoreParentGroups_; }
+    void SetIgnoreParentGroups(bool v) {
+        if (v == ignoreParentGroups_) return;
+        ignoreParentGroups_ = v;
+        Changes::Mark();
+    }
+
+    void OnEnable() override { Changes::Mark(); }
+    void OnDisable() override { Changes::Mark(); }
+
+  private:
+    float alpha_ = 1;
+    bool blocksRaycasts_ = true;
+    bool ignoreParentGroups_ = false;
+};
+
+}  // namespace tl
