@@ -1,0 +1,37 @@
+// AdsControl: the game's one door to advertising. Every placement call names where it
+// comes from. Until the ad networks exist it only logs the placement and shows
+// nothing; a rewarded request still ends in exactly one callback (not earned).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Object.h"
+
+namespace tl {
+
+class AdsControl : public Component {
+  public:
+    static AdsControl* Instance();
+
+    // From the end of the first loading bar on, an app-open ad may follow a return
+    // from the background.
+    bool isShowFirstAOA = false;
+
+    void ShowInterAds(const std::string& where);
+    // onComplete(earned) is called exactly once; here at once, with false.
+    void ShowRewardAds(const std::string& where, std::function<void(bool)> onComplete);
+    void ShowBannerAds(const std::string& where);
+    void DestroyBanner();
+    void ShowAOA();
+
+    // Every request so far, as "kind:where" (tests, the dump).
+    const std::vector<std::string>& requests() const { return requests_; }
+
+  private:
+    void Note(const char* kind, const std::string& where);
+    std::vector<std::string> requests_;
+};
+
+}  // namespace tl
