@@ -107,7 +107,7 @@ TEST(Mixer, VoiceEndsWithItsClipAndLoopsWrapSeamlessly) {
     const VoiceId looped = m.Start(Ramp(100), {.pan = 1, .loop = true});  // right channel only
     auto out = MixFrames(m, 256);
     EXPECT_NEAR(out[2 * 99], 0.099f, 1e-6f);
-    EXPECT_EQ(out[2 * 100], 0.0f);  // the one-time voice is over
+    EXPECT_EQ(out[2 * 100], 0.0f);                 // the one-time voice is over
     EXPECT_NEAR(out[2 * 150 + 1], 0.050f, 1e-6f);  // wrapped: clip frame 50
     EXPECT_NEAR(out[2 * 250 + 1], 0.050f, 1e-6f);
     EXPECT_FALSE(m.IsPlaying(once));

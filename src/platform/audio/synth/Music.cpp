@@ -137,9 +137,25 @@ class Parser {
             const size_t eq = w.find('=');
             if (eq == std::string_view::npos) return "expected key=value, got '" + std::string(w) + "'";
             const std::string_view key = w.substr(0, eq), value = w.substr(eq + 1);
-            float v = 0;
-            bool ok = true;
             Tone& t = part.tone;
+            bool ok = true;
+            float seed = -1;
+            const std::pair<std::string_view, float*> numbers[] = {{"attack", &t.envelope.attack},
+                                                                   {"decay", &t.envelope.decay},
+                                                                   {"sustain", &t.envelope.sustain},
+                                                                   {"release", &t.envelope.release},
+                                                                   {"gain", &t.gain},
+                                                                   {"pan", &t.pan},
+                                                                   {"cutoff", &t.filter.cutoff},
+                                                                   {"cutoffEnd", &t.filter.cutoffEnd},
+                                                                   {"q", &t.filter.resonance},
+                                                                   {"detune", &t.detuneCents},
+                                                                   {"duty", &t.duty},
+                                                                   {"legato", &part.legato},
+                                                                   {"seed", &seed}};
+            float* number = nullptr;
+            for (auto& [name, target] : numbers)
+                if (key == name) number = target;
             if (key == "wave")
                 ok = ParseWave(value, t.wave);
             else if (key == "filter")
@@ -148,37 +164,14 @@ class Parser {
                 ok = ParsePair(value, t.vibratoRate, t.vibratoCents);
             else if (key == "sweep")
                 ok = ParsePair(value, part.sweepRatio, part.sweepBeats) && part.sweepRatio > 0;
-            else if (!ParseFloat(value, v))
-                ok = false;
-            else if (key == "attack")
-                t.envelope.attack = v;
-            else if (key == "decay")
-                t.envelope.decay = v;
-            else if (key == "sustain")
-                t.envelope.sustain = v;
-            else if (key == "release")
-                t.envelope.release = v;
-            else if (key == "gain")
-                t.gain = v;
-            else if (key == "pan")
-                t.pan = v;
-            else if (key == "cutoff") {
-                t.filter.cutoff = v;
-                if (t.filter.type == FilterType::None) t.filter.type = FilterType::LowPass;
-            } else if (key == "cutoffEnd")
-                t.filter.cutoffEnd = v;
-            else if (key == "q")
-                t.filter.resonance = v;
-            else if (key == "detune")
-                t.detuneCents = v;
-            else if (key == "duty")
-                t.duty = v;
-            else if (key == "legato")
-                part.legato = v;
-            else if (key == "seed")
-                t.seed = static_cast<uint32_t>(std::max(1.0f, v));
+            else if (number)
+                ok = ParseFloat(value, *number);
             else
                 return "unknown key '" + std::string(key) + "'";
+            // A cutoff alone means a low-pass filter.
+            if (ok && key == "cutoff" && t.filter.type == FilterType::None)
+                t.filter.type = FilterType::LowPass;
+            if (ok && seed >= 1) t.seed = static_cast<uint32_t>(seed);
             if (!ok) return "bad value for '" + std::string(key) + "'";
         }
         for (auto& p : score.parts)
@@ -298,10 +291,11 @@ AudioClipPtr RenderMusic(const MusicScore& score, int sampleRate) {
         peak = std::max(peak, std::fabs(s));
     // The score sets the loudness; only a too-hot mix is brought down.
     const float scale = peak > 0.95f ? 0.95f / peak : 1.0f;
-    if (scale < 1.0f) Debug::LogWarning("Music '{0}': peak {1}, scaled down", score.title, peak);
     std::vector<int16_t> samples(mix.size());
-    for (size_t i = 0; i < mix.size(); ++i)
-        samples[i] = static_cast<int16_t>(std::lround(std::clamp(mix[i] * scale, -1.0f, 1.0f) * 32767.0f));
+    for (size_t i = 0; i < mix.size(); ++i) {
+        const float v = std::clamp(mix[i] * scale, -1.0f, 1.0f) * 32767.0f;
+        samples[i] = static_cast<int16_t>(v + (v >= 0 ? 0.5f : -0.5f));
+    }
     return AudioClip::CreateInt16(score.title.empty() ? "music" : score.title, sampleRate, 2,
                                   std::move(samples));
 }

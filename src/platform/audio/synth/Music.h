@@ -55,7 +55,9 @@ struct MusicScore {
 std::optional<MusicScore> ParseMusic(std::string_view text, std::string_view sourceName);
 
 // A stereo 16-bit clip of exactly score.seconds(); release tails that run past the
-// end come back at the start, so the clip loops without a seam.
+// end come back at the start, so the clip loops without a seam. A mix hotter than
+// 0.95 is scaled down to it. Logs only for an empty score (check seconds() > 0 first
+// to call it from a worker thread: it touches nothing shared).
 AudioClipPtr RenderMusic(const MusicScore& score, int sampleRate = 48000);
 
 // Reads resources/<path>, parses and renders it; null and a logged error on failure.

@@ -54,29 +54,23 @@ inline uint32_t XorShift(uint32_t& s) {
 
 struct Oscillator {
     double phase = 0;
-    float Next(Wave wave, double dt, float duty, uint32_t& seed) {
+    template <Wave W>
+    float Next(double dt, float duty, uint32_t& seed) {
         float v = 0;
-        switch (wave) {
-            case Wave::Sine:
-                v = SineAt(phase);
-                break;
-            case Wave::Triangle:
-                v = static_cast<float>(1.0 - 4.0 * std::fabs(phase - 0.5));
-                break;
-            case Wave::Saw:
-                v = static_cast<float>(2.0 * phase - 1.0) - Blep(phase, dt);
-                break;
-            case Wave::Square: {
-                v = phase < duty ? 1.0f : -1.0f;
-                v += Blep(phase, dt);
-                double q = phase + 1.0 - duty;
-                if (q >= 1.0) q -= 1.0;
-                v -= Blep(q, dt);
-                break;
-            }
-            case Wave::Noise:
-                v = static_cast<float>(XorShift(seed) >> 8) * (2.0f / 16777216.0f) - 1.0f;
-                break;
+        if constexpr (W == Wave::Sine) {
+            v = SineAt(phase);
+        } else if constexpr (W == Wave::Triangle) {
+            v = static_cast<float>(1.0 - 4.0 * std::fabs(phase - 0.5));
+        } else if constexpr (W == Wave::Saw) {
+            v = static_cast<float>(2.0 * phase - 1.0) - Blep(phase, dt);
+        } else if constexpr (W == Wave::Square) {
+            v = phase < duty ? 1.0f : -1.0f;
+            v += Blep(phase, dt);
+            double q = phase + 1.0 - duty;
+            if (q >= 1.0) q -= 1.0;
+            v -= Blep(q, dt);
+        } else {
+            v = static_cast<float>(XorShift(seed) >> 8) * (2.0f / 16777216.0f) - 1.0f;
         }
         phase += dt;
         if (phase >= 1.0) phase -= std::floor(phase);
@@ -139,8 +133,11 @@ float Length(const Sound& sound) {
     return end;
 }
 
-void RenderTone(const Tone& tone, float* buffer, int64_t frames, int channels, int sampleRate, bool wrap) {
-    if (frames <= 0 || sampleRate <= 0) return;
+namespace {
+
+// The per-sample loop, one instance per wave so the oscillator's switch leaves the loop.
+template <Wave W>
+void RenderWave(const Tone& tone, float* buffer, int64_t frames, int channels, int sampleRate, bool wrap) {
     Envelope env = tone.envelope;
     env.attack = std::max(env.attack, 0.0005f);  // a zero attack would click
     env.decay = std::max(env.decay, 0.0005f);
@@ -150,15 +147,26 @@ void RenderTone(const Tone& tone, float* buffer, int64_t frames, int channels, i
     const float holdLevel = Attack(env, hold);
     const double rate = sampleRate;
     const int64_t first = std::llround(std::max(0.0f, tone.start) * rate);
-    const int64_t count = static_cast<int64_t>(std::ceil((hold + env.release) * rate));
+    int64_t count = static_cast<int64_t>(std::ceil((hold + env.release) * rate));
+    // Envelope segments in samples, so the loop only multiplies.
+    const float attackN = static_cast<float>(env.attack * rate), invAttackN = 1.0f / attackN;
+    const float decayEndN = static_cast<float>((env.attack + env.decay) * rate);
+    const float invDecayN = 1.0f / static_cast<float>(env.decay * rate);
+    const float holdN = static_cast<float>(hold * rate);
+    const float invReleaseN = 1.0f / static_cast<float>(env.release * rate);
+    const float sustain = env.sustain;
+    // A struck tone is silent once it has decayed: stop there.
+    if (sustain == 0.0f && holdN >= decayEndN)
+        count = std::min(count, static_cast<int64_t>(std::ceil(decayEndN)));
 
-    double freq = std::max(1.0f, tone.frequency);
+    const double invRate = 1.0 / rate;
+    double freq = std::max(1.0f, tone.frequency) * invRate;  // cycles per sample
     double sweepFactor = 1;
     int64_t sweepLeft = 0;
     if (tone.frequencyEnd > 0) {
         const double sweepSeconds = tone.sweepTime > 0 ? tone.sweepTime : hold + env.release;
         sweepLeft = std::max<int64_t>(1, std::llround(sweepSeconds * rate));
-        sweepFactor = std::pow(tone.frequencyEnd / freq, 1.0 / static_cast<double>(sweepLeft));
+        sweepFactor = std::pow(tone.frequencyEnd * invRate / freq, 1.0 / static_cast<double>(sweepLeft));
     }
     const double detune = tone.detuneCents != 0 ? std::exp2(tone.detuneCents / 1200.0) : 0.0;
     const double vibratoDepth = std::exp2(tone.vibratoCents / 1200.0) - 1.0;
@@ -174,12 +182,11 @@ void RenderTone(const Tone& tone, float* buffer, int64_t frames, int channels, i
     Svf svf;
     if (filtered) svf.Set(static_cast<float>(cutoff), tone.filter.resonance, sampleRate);
 
-    const float panL = channels == 2 ? std::min(1.0f, 1.0f - tone.pan) : 1.0f;
-    const float panR = channels == 2 ? std::min(1.0f, 1.0f + tone.pan) : 1.0f;
+    const float panL = (channels == 2 ? std::min(1.0f, 1.0f - tone.pan) : 1.0f) * tone.gain;
+    const float panR = (channels == 2 ? std::min(1.0f, 1.0f + tone.pan) : 1.0f) * tone.gain;
     uint32_t seed = tone.seed ? tone.seed : 1;
     Oscillator a, b;
     b.phase = 0.25;  // the detuned twin starts out of phase, so the onset is not doubled
-    const float invRate = static_cast<float>(1.0 / rate);
     const float duty = std::clamp(tone.duty, 0.05f, 0.95f);
 
     for (int64_t i = 0; i < count; ++i) {
@@ -188,20 +195,30 @@ void RenderTone(const Tone& tone, float* buffer, int64_t frames, int channels, i
             if (!wrap) break;
             at %= frames;
         }
-        const float t = static_cast<float>(i) * invRate;
-        const float level = t < hold ? Attack(env, t) : holdLevel * [&] {
-            const float x = 1.0f - std::min(1.0f, (t - hold) / env.release);
-            return x * x;
-        }();
+        const float n = static_cast<float>(i);
+        float level;
+        if (n < holdN) {
+            if (n < attackN) {
+                level = n * invAttackN;
+            } else if (n < decayEndN) {
+                const float x = 1.0f - (n - attackN) * invDecayN;
+                level = sustain + (1.0f - sustain) * x * x;
+            } else {
+                level = sustain;
+            }
+        } else {
+            const float x = std::max(0.0f, 1.0f - (n - holdN) * invReleaseN);
+            level = holdLevel * x * x;
+        }
         double f = freq;
         if (vibratoStep > 0) {
             f *= 1.0 + vibratoDepth * SineAt(vibratoPhase);
             vibratoPhase += vibratoStep;
             if (vibratoPhase >= 1.0) vibratoPhase -= 1.0;
         }
-        const double dt = std::min(0.5, f / rate);
-        float v = a.Next(tone.wave, dt, duty, seed);
-        if (detune > 0) v = 0.5f * (v + b.Next(tone.wave, std::min(0.5, dt * detune), duty, seed));
+        const double dt = std::min(0.5, f);
+        float v = a.Next<W>(dt, duty, seed);
+        if (detune > 0) v = 0.5f * (v + b.Next<W>(std::min(0.5, dt * detune), duty, seed));
         if (filtered) {
             if (cutoffFactor != 1.0) {
                 cutoff *= cutoffFactor;
@@ -213,10 +230,28 @@ void RenderTone(const Tone& tone, float* buffer, int64_t frames, int channels, i
             freq *= sweepFactor;
             --sweepLeft;
         }
-        v *= level * tone.gain;
+        v *= level;
         float* out = buffer + at * channels;
         out[0] += v * panL;
         if (channels == 2) out[1] += v * panR;
+    }
+}
+
+}  // namespace
+
+void RenderTone(const Tone& tone, float* buffer, int64_t frames, int channels, int sampleRate, bool wrap) {
+    if (frames <= 0 || sampleRate <= 0 || !buffer) return;
+    switch (tone.wave) {
+        case Wave::Sine:
+            return RenderWave<Wave::Sine>(tone, buffer, frames, channels, sampleRate, wrap);
+        case Wave::Triangle:
+            return RenderWave<Wave::Triangle>(tone, buffer, frames, channels, sampleRate, wrap);
+        case Wave::Square:
+            return RenderWave<Wave::Square>(tone, buffer, frames, channels, sampleRate, wrap);
+        case Wave::Saw:
+            return RenderWave<Wave::Saw>(tone, buffer, frames, channels, sampleRate, wrap);
+        case Wave::Noise:
+            return RenderWave<Wave::Noise>(tone, buffer, frames, channels, sampleRate, wrap);
     }
 }
 
