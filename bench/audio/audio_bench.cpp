@@ -14,7 +14,8 @@ using namespace tl;
 // Every game effect, as GameSounds::Prepare renders them at start.
 static void BM_RenderAllEffects(benchmark::State& state) {
     for (auto _ : state)
-        for (const auto& design : GameSounds::Designs()) benchmark::DoNotOptimize(synth::Render(design));
+        for (const auto& design : GameSounds::Designs())
+            benchmark::DoNotOptimize(synth::Render(design));
 }
 BENCHMARK(BM_RenderAllEffects)->Unit(benchmark::kMillisecond);
 
@@ -25,7 +26,8 @@ static void BM_RenderMusic(benchmark::State& state) {
         state.SkipWithError("no music");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(synth::RenderMusic(*score));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(synth::RenderMusic(*score));
 }
 BENCHMARK(BM_RenderMusic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -33,7 +35,8 @@ BENCHMARK(BM_RenderMusic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 static void BM_Mix(benchmark::State& state) {
     Mixer mixer;
     auto clip = GameSounds::Get("clear3");
-    for (int i = 0; i < state.range(0); ++i) mixer.Start(clip, {.gain = 0.1f, .loop = true});
+    for (int i = 0; i < state.range(0); ++i)
+        mixer.Start(clip, {.gain = 0.1f, .loop = true});
     std::vector<float> out(512 * 2);
     for (auto _ : state) {
         mixer.Mix(out.data(), 512);
