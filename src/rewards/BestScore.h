@@ -1,0 +1,13 @@
+// The best score of the current game mode ("BestScore_" + the mode's name).
+#pragma once
+
+#include <string>
+
+namespace tl {
+
+std::string BestScoreKey();
+int BestScoreOfCurrentMode();
+// Writes and flushes: a new best must survive a quit during its celebration.
+void SetBestScoreOfCurrentMode(int score);
+
+}  // namespace tl

@@ -1,0 +1,40 @@
+// PopupEndGame: the end-game card with the score and the best score, and replay. It
+// opens as the end of every game (straight away, or after the new-best celebration),
+// first asking the game manager to throw the finished board away.
+#pragma once
+
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "ui/Popup.h"
+
+namespace tl {
+
+class GameManager;
+class NumberFont;
+
+class PopupEndGame : public Popup {
+  public:
+    // Configuration.
+    Ref<GameManager> gameManager;
+    Ref<NumberFont> txtScore;
+    Ref<NumberFont> txtBestScore;
+    Ref<Transform> imgLight;  // light rays behind the score, turning clockwise
+
+    int scoreFake = 0;           // the score on the card
+    bool IsClickDouble = false;  // a doubled score was taken since the card opened
+    bool IsEndGame = false;      // open as the end of a game
+
+    // The current mode's best score.
+    static int BestScore();
+
+    void Show(int score);
+    void Hide();
+    void OnClick_Replay();
+
+    void Update() override;
+
+  private:
+    Routine Appear();
+};
+
+}  // namespace tl

@@ -1,0 +1,88 @@
+// PopupLeaderboardFake: the end of every game. A score above the stored best becomes
+// the new best at once, then a celebration plays (crown, then a simulated ranking with
+// the player's row sliding in among guest rows); confirming opens the end-game card.
+// A score that does not beat the best goes straight to the card.
+#pragma once
+
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "ui/Popup.h"
+
+namespace tl {
+
+class NumberFont;
+class PopupEndGame;
+class Text;
+
+// A row of the simulated ranking: it waits, jumps to startPoint, slides to endPoint.
+class PlayerGuest : public Component {
+  public:
+    Ref<NumberFont> numberRank;
+    Ref<Text> txt_score;
+    Vector2 startPoint{0, 0};
+    Vector2 endPoint{0, 0};
+
+    int rank() const { return rank_; }
+    int score() const { return score_; }
+    void Show(int rank, int score, float delay);
+
+  protected:
+    void SetContent(int rank, int score);
+    // Moves the anchored position to `to` at `speed` layout units per second.
+    Routine MoveTo(Vector2 to, float speed);
+
+  private:
+    Routine Enter(float delay);
+    int rank_ = 0;
+    int score_ = 0;
+};
+
+// The player's row: slides to delayPoint, rests 1 s, then moves on to endPoint.
+class PlayerYou : public PlayerGuest {
+  public:
+    Vector2 delayPoint{0, 0};
+    void Show(int rank, int score, float delay);
+
+  private:
+    Routine Enter(float delay);
+};
+
+class PopupLeaderboardFake : public Popup {
+  public:
+    // Configuration.
+    Ref<PopupEndGame> popEndGame;
+    Ref<NumberFont> numberScore;
+    std::vector<Ref<PlayerGuest>> playerGuests;  // display order; the last sits right below the player
+    Ref<PlayerYou> playerYou;
+    AudioClipPtr clipNewBestScore;
+    AudioClipPtr effectClipBestScore;
+    Ref<GameObject> effectBestScore;  // burst shown as the celebration starts
+    Ref<Transform> effectVuongMien;   // the crown
+    Ref<GameObject> panelBestScore;   // backdrop of the crown
+
+    static constexpr Vector3 kCrownScale{100, 100, 1};
+    static constexpr float kCrownSpeed = 333.3333f;  // scale units per second: full size in 0.3 s
+
+    // The stored best of the current mode; the setter flushes.
+    static int BestScore();
+    static void SetBestScore(int score);
+
+    // The end-of-game handler: called once per finished game with the final score.
+    void Show(int score);
+    void OnClickOk();
+    // True while the crown part of the celebration runs (before the ranking shows).
+    bool isCelebrating() const { return celebrating_; }
+
+    // Fills the ranking for `score` (also used by tests).
+    void Init(int score);
+
+  private:
+    Routine Celebrate(int score);
+    bool celebrating_ = false;
+};
+
+}  // namespace tl
