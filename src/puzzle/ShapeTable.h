@@ -1,0 +1,43 @@
+// The shape set as data: every kind with its blocks, rotation link, weight and look.
+// Read from resources/data/shapes.json by the scene; the rules only see IDs and offsets.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+struct BlockOffset {
+    int row = 0;
+    int column = 0;
+    bool operator==(const BlockOffset&) const = default;
+};
+
+struct ShapeDef {
+    int id = -1;
+    std::string figure;               // kinds of one rotation chain share a figure (and its look)
+    std::vector<BlockOffset> blocks;  // child order; the first is the anchor
+    int next = -1;                    // the kind turned a quarter clockwise, -1 when it does not turn
+    int weight = 1;                   // occurrences in one spawn bag
+    tl::Color color;                  // block colour
+    tl::Color clearColor;             // colour of the clear burst
+    std::string mark;                 // inner mark of the block art
+    std::string art;                  // block art, resources/art/<art>.svg
+};
+
+class ShapeTable {
+  public:
+    // Parses the JSON text; nullopt (and a reason in *error) when malformed or inconsistent.
+    static std::optional<ShapeTable> Parse(std::string_view text, std::string* error = nullptr);
+    // resources/data/shapes.json; an empty table (and a logged error) when missing or bad.
+    static const ShapeTable& Default();
+
+    const std::vector<ShapeDef>& shapes() const { return shapes_; }
+    const ShapeDef* Find(int id) const;
+    bool empty() const { return shapes_.empty(); }
+
+  private:
+    std::vector<ShapeDef> shapes_;
+};
