@@ -72,9 +72,8 @@ int64_t SystemUtcTicks() {
            std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
 }
 
-int64_t SourceUtcTicks(bool* overridden = nullptr) {
+int64_t SourceUtcTicks() {
     std::lock_guard lock(SourceMutex());
-    if (overridden) *overridden = static_cast<bool>(Source());
     return Source() ? Source()() : SystemUtcTicks();
 }
 
@@ -170,16 +169,33 @@ void Clock::ReloadTimeZone() {
     tzset();
 }
 
+namespace {
+struct UnbiasedBase {
+    bool set = false;
+    int64_t utc = 0;
+    std::chrono::steady_clock::time_point steady;
+};
+UnbiasedBase& Base() {
+    static UnbiasedBase base;
+    return base;
+}
+}  // namespace
+
 DateTime Clock::UnbiasedUtcNow() {
-    bool overridden = false;
-    int64_t source = SourceUtcTicks(&overridden);
-    if (overridden) return {source, DateTimeKind::Utc};
     // Read the device clock once, then only count monotonic time on top of it.
-    static const int64_t baseUtc = source;
-    static const auto baseSteady = std::chrono::steady_clock::now();
-    auto elapsed = std::chrono::steady_clock::now() - baseSteady;
-    return {baseUtc + std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() / 100,
+    auto& b = Base();
+    if (!b.set) {
+        b.utc = SourceUtcTicks();
+        b.steady = std::chrono::steady_clock::now();
+        b.set = true;
+    }
+    auto elapsed = std::chrono::steady_clock::now() - b.steady;
+    return {b.utc + std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() / 100,
             DateTimeKind::Utc};
+}
+
+void Clock::ResetUnbiased() {
+    Base().set = false;
 }
 
 DateTime Clock::UnbiasedNow() {

@@ -73,8 +73,10 @@ struct Clock {
     static DateTime UnbiasedNow();
     static DateTime UnbiasedUtcNow();
 
-    // Tests: replaces the device clock (UTC ticks), and the unbiased one with it. Null restores.
+    // Tests: replaces the device clock (UTC ticks). Null restores.
     static void SetUtcSource(std::function<int64_t()> source);
+    // Tests: the unbiased clock reads the device clock again at its next call.
+    static void ResetUnbiased();
 };
 
 // Date-time text in a culture's general form (short date, then long time), written and read

@@ -1,0 +1,42 @@
+// Time-unit conversions and the countdown text ("01:02:05", "1d 01h").
+#pragma once
+
+#include <string>
+
+#include "platform/device/Clock.h"
+
+namespace Quill::Utilities {
+
+enum class TimeType {
+    None = 0,
+    Year = 1,
+    Month = 2,
+    Week = 3,
+    Day = 4,
+    Hours = 5,
+    Minutes = 6,
+    Seconds = 7,
+    Miniseconds = 8
+};
+
+struct QuillUtils {
+    // Days and hours from one day up, else hours, minutes and seconds; each part keeps its
+    // own sign, so -1.5 s shows "00:00:-01".
+    static std::string ToDDHHMMSS(tl::TimeSpan _timeSpan);
+    // Days of the current UTC year: 365 or 366.
+    static int DayOnYear();
+
+    // -1 for None or an unknown unit on either side. A month is 30 days and 4 weeks;
+    // a year is DayOnYear() days and DayOnYear() / 7 weeks.
+    static double Convert(double _time, TimeType _type, TimeType _convertType);
+    static double TimeYearConvert(double _time, TimeType _typeConvert);
+    static double TimeMonthConvert(double _time, TimeType _typeConvert);
+    static double TimeWeekConvert(double _time, TimeType _typeConvert);
+    static double TimeDayConvert(double _time, TimeType _typeConvert);
+    static double TimeHoursConvert(double _time, TimeType _typeConvert);
+    static double TimeMinutesConvert(double _time, TimeType _typeConvert);
+    static double TimeSecondsConvert(double _time, TimeType _typeConvert);
+    static double TimeMinisecondsConvert(double _time, TimeType _typeConvert);
+};
+
+}  // namespace Quill::Utilities
