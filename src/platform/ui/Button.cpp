@@ -1,6 +1,7 @@
 #include "platform/ui/Button.h"
 
 #include "platform/core/Time.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 
 namespace tl {
@@ -33,7 +34,14 @@ void Selectable::SetColors(const ColorBlock& c) {
 }
 
 bool Selectable::IsInteractable() const {
-    return interactable_ && isActiveAndEnabled();
+    if (!interactable_ || !isActiveAndEnabled()) return false;
+    for (GameObject* go = gameObject(); go; go = go->parentObject())
+        for (CanvasGroup* g : go->GetComponents<CanvasGroup>()) {
+            if (!g->enabled()) continue;
+            if (!g->interactable()) return false;
+            if (g->ignoreParentGroups()) return true;
+        }
+    return true;
 }
 
 void Selectable::Awake() {

@@ -113,7 +113,8 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
 
 void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
     if (!content_ || eventData.button != PointerEventData::InputButton::Left) return;
-    pointerStart_ = PointerLocal(eventData.position);
+    // From the press, not from where the threshold was crossed: the content stays under the finger.
+    pointerStart_ = PointerLocal(eventData.pressPosition);
     contentStart_ = content_->anchoredPosition();
     dragging_ = true;
 }
