@@ -1,0 +1,315 @@
+#include "scenes/game/GameScene.h"
+
+#include <string>
+
+#include "flow/AudioManager.h"
+#include "flow/FlowKeys.h"
+#include "flow/GameManager.h"
+#include "flow/PopupLoadScene.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Sprite.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "puzzle/GameBoardGenerator.h"
+#include "puzzle/GamePlay.h"
+#include "puzzle/GamePlayUI.h"
+#include "rewards/PopupEndGame.h"
+#include "rewards/PopupLeaderboardFake.h"
+#include "scenes/game/GameSceneArt.h"
+#include "services/AdsControl.h"
+#include "sound/GameSounds.h"
+#if __has_include("scenes/game/GamePlayTemplate.h")
+#include "scenes/game/GamePlayTemplate.h"
+#define TL_HAS_GAMEPLAY_TEMPLATE 1
+#endif
+
+namespace tl {
+namespace {
+
+constexpr Color kDim{0.03f, 0.02f, 0.10f, 0.72f};
+constexpr Color kGold = Color::FromRGBA8(255, 214, 102);
+constexpr Color kSoftWhite = Color::FromRGBA8(222, 226, 255);
+
+GameObject* Stretched(const char* name, Transform* parent) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetAnchors({0, 0}, {1, 1});
+    go->transform()->SetSizeDelta({0, 0});
+    return go;
+}
+
+Image* Picture(const char* name, Transform* parent, const std::string& art, Vector2 pos, Vector2 size) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetAnchoredPosition(pos);
+    go->transform()->SetSizeDelta(size);
+    Image* img = go->AddComponent<Image>();
+    if (!art.empty()) img->SetSprite(art);
+    img->SetRaycastTarget(false);
+    return img;
+}
+
+Text* Label(const char* name, Transform* parent, Vector2 pos, Vector2 size, const std::string& text,
+            float fontSize, Color color) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetAnchoredPosition(pos);
+    go->transform()->SetSizeDelta(size);
+    Text* t = go->AddComponent<Text>();
+    t->SetRaycastTarget(false);
+    t->SetFont("en");
+    t->SetFontStyle(FontStyle::Bold);
+    t->SetFontSize(fontSize);
+    t->SetAlignment(TextAnchor::MiddleCenter);
+    t->SetColor(color);
+    t->SetText(text);
+    return t;
+}
+
+Canvas* MakeCanvas(const char* name, int order) {
+    GameObject* go = GameObject::Create(name);
+    Canvas* canvas = go->AddComponent<Canvas>();
+    canvas->SetSortingOrder(order);
+    CanvasScaler* scaler = go->AddComponent<CanvasScaler>();
+    scaler->SetReferenceResolution({1080, 1920});
+    scaler->SetMatchWidthOrHeight(0.5f);
+    return canvas;
+}
+
+Button* MakeButton(const char* name, Transform* parent, Vector2 pos, const std::string& caption) {
+    Image* img = Picture(name, parent, "art/popup/button_green.svg", pos, {440, 170});
+    img->SetRaycastTarget(true);
+    Button* button = img->gameObject()->AddComponent<Button>();
+    button->SetTargetGraphic(img);
+    Picture("Icon", img->transform(), "art/popup/icon_replay.svg", {-120, 8}, {84, 84});
+    Label("Caption", img->transform(), {40, 8}, {300, 120}, caption, 70, Color::white());
+    return button;
+}
+
+// A popup root: a full-screen dimmer and a card that grows in.
+struct PopupParts {
+    GameObject* root;
+    Transform* card;
+};
+
+PopupParts MakePopup(const char* name, Transform* parent, Vector2 cardSize) {
+    GameObject* root = Stretched(name, parent);
+    MenuAnim* anim = root->AddComponent<MenuAnim>();
+    anim->unScaleTime = true;  // an interstitial may freeze game time meanwhile
+
+    GameObject* dim = Stretched("Dim", root->transform());
+    Image* dimImg = dim->AddComponent<Image>();
+    dimImg->SetColor(kDim);  // blocks touches on the game behind
+    auto* dimItem = dim->AddComponent<MenuAnimItemActive>();
+    dimItem->hideDelayTime = 0.2f;
+
+    GameObject* card = GameObject::Create("Card", root->transform());
+    card->transform()->SetSizeDelta(cardSize);
+    Image* cardImg = card->AddComponent<Image>();
+    cardImg->SetSprite("art/popup/card.svg");
+    cardImg->SetType(Image::Type::Sliced);
+    cardImg->SetRaycastTarget(false);
+    auto* grow = card->AddComponent<MenuAnimItemScale>();
+    grow->hideValue = {0, 0};
+    grow->showValue = {1, 1};
+    grow->showTime = 0.25f;
+    grow->hideTime = 0.2f;
+
+    anim->items = {dimItem, grow};
+    anim->SetState(false);
+    return {root, card->transform()};
+}
+
+PopupEndGame* BuildEndGame(Transform* parent, GameManager* gm) {
+    PopupParts p = MakePopup("PopupEndGame", parent, {880, 1080});
+    auto* pop = p.root->AddComponent<PopupEndGame>();
+    pop->gameManager = gm;
+    Label("Title", p.card, {0, 420}, {700, 120}, "GAME OVER", 84, Color::white());
+    Image* rays = Picture("Light", p.card, "art/popup/rays.svg", {0, 170}, {760, 760});
+    pop->imgLight = rays->transform();
+    Label("ScoreLabel", p.card, {0, 300}, {600, 70}, "SCORE", 52, kSoftWhite);
+    pop->txtScore =
+        MakeNumberFont("Score", p.card, {0, 170}, 170, DigitStyle::White, NumberFont::Alignment::Center);
+    Label("BestLabel", p.card, {0, 10}, {600, 70}, "BEST", 52, kGold);
+    pop->txtBestScore =
+        MakeNumberFont("Best", p.card, {0, -90}, 110, DigitStyle::Gold, NumberFont::Alignment::Center);
+    Button* replay = MakeButton("Replay", p.card, {0, -340}, "REPLAY");
+    Ref<PopupEndGame> ref = pop;
+    replay->onClick.AddListener([ref] {
+        if (ref) ref->OnClick_Replay();
+    });
+    return pop;
+}
+
+PopupLeaderboardFake* BuildCelebration(Transform* parent, PopupEndGame* endGame) {
+    // The crown part: a backdrop of its own, shown before the ranking card.
+    GameObject* panel = Stretched("PanelBestScore", parent);
+    panel->AddComponent<Image>()->SetColor(kDim);
+    Image* burst = Picture("Burst", panel->transform(), "art/popup/rays.svg", {0, 120}, {1000, 1000});
+    Image* crown = Picture("Crown", panel->transform(), "art/popup/crown.svg", {0, 160}, {4.8f, 3.6f});
+    crown->transform()->SetLocalScale({0, 0, 1});
+    Label("NewBest", panel->transform(), {0, -180}, {1000, 140}, "NEW BEST!", 110, kGold);
+    for (int i = 0; i < 6; ++i) {
+        float a = i * 60.0f * kDeg2Rad;
+        Picture("Sparkle", burst->transform(), "art/popup/sparkle.svg",
+                {std::cos(a) * 360.0f, std::sin(a) * 300.0f}, {70, 70});
+    }
+    panel->SetActive(false);
+
+    PopupParts p = MakePopup("PopupLeaderboardFake", parent, {900, 1240});
+    auto* pop = p.root->AddComponent<PopupLeaderboardFake>();
+    pop->popEndGame = endGame;
+    pop->panelBestScore = panel;
+    pop->effectBestScore = burst->gameObject();
+    pop->effectVuongMien = crown->transform();
+    pop->clipNewBestScore = GameSounds::Get("best");
+    pop->effectClipBestScore = GameSounds::Get("praise3");
+    Picture("Crown", p.card, "art/popup/crown.svg", {0, 560}, {240, 180});
+    Label("Title", p.card, {0, 430}, {760, 100}, "NEW BEST SCORE", 72, kGold);
+    pop->numberScore =
+        MakeNumberFont("Score", p.card, {0, 300}, 140, DigitStyle::Gold, NumberFont::Alignment::Center);
+
+    // Rows slide in from the right; the player's row rests high, then drops into place.
+    auto row = [&](const char* name, const char* art, float y, Color text) {
+        Image* bg = Picture(name, p.card, art, {1200, y}, {780, 120});
+        bg->SetType(Image::Type::Sliced);
+        GameObject* go = bg->gameObject();
+        NumberFont* rank = MakeNumberFont("Rank", go->transform(), {-300, 0}, 64, DigitStyle::White,
+                                          NumberFont::Alignment::Center);
+        Text* score = Label("Score", go->transform(), {200, 0}, {320, 100}, "0", 60, text);
+        score->SetAlignment(TextAnchor::MiddleRight);
+        return std::pair<GameObject*, std::pair<NumberFont*, Text*>>{go, {rank, score}};
+    };
+    const float firstY = 120, step = -140;
+    auto you = row("PlayerYou", "art/popup/row_you.svg", firstY, Color::FromRGBA8(90, 45, 0));
+    auto* playerYou = you.first->AddComponent<PlayerYou>();
+    playerYou->numberRank = you.second.first;
+    playerYou->txt_score = you.second.second;
+    playerYou->startPoint = {1200, firstY + 60};
+    playerYou->delayPoint = {0, firstY + 60};
+    playerYou->endPoint = {0, firstY};
+    pop->playerYou = playerYou;
+    for (int i = 0; i < 3; ++i) {
+        float y = firstY + step * (i + 1);
+        auto g = row("PlayerGuest", "art/popup/row_guest.svg", y, Color::white());
+        auto* guest = g.first->AddComponent<PlayerGuest>();
+        guest->numberRank = g.second.first;
+        guest->txt_score = g.second.second;
+        guest->startPoint = {1200, y};
+        guest->endPoint = {0, y};
+        pop->playerGuests.push_back(guest);
+    }
+    Button* ok = MakeButton("OK", p.card, {0, -460}, "OK");
+    ok->transform()->Find("Icon")->gameObject()->SetActive(false);
+    ok->transform()->Find("Caption")->SetAnchoredPosition({0, 8});
+    Ref<PopupLeaderboardFake> ref = pop;
+    ok->onClick.AddListener([ref] {
+        if (ref) ref->OnClickOk();
+    });
+    return pop;
+}
+
+PopupLoadScene* BuildLoading(Transform* parent) {
+    GameObject* root = Stretched("PopupLoadScene", parent);
+    auto* pop = root->AddComponent<PopupLoadScene>();
+    GameObject* panel = Stretched("Panel", root->transform());
+    Image* bg = panel->AddComponent<Image>();
+    bg->SetSprite("art/ui/background.svg");  // also takes every touch while loading
+    Picture("Logo", panel->transform(), "art/ui/logo.svg", {0, 330}, {420, 420});
+    Label("Title", panel->transform(), {0, 20}, {1000, 160}, "Tessaloom", 120, kGold)->SetOutlineWidth(4);
+    Image* back = Picture("BarBack", panel->transform(), "art/ui/loading_bar_back.svg", {0, -420}, {760, 80});
+    back->SetType(Image::Type::Sliced);
+    Image* fill = Picture("BarFill", back->transform(), "art/ui/loading_bar_fill.svg", {0, 0}, {740, 62});
+    fill->SetType(Image::Type::Filled);
+    fill->SetFillMethod(Image::FillMethod::Horizontal);
+    fill->SetFillOrigin(Image::Origin::Left);
+    Text* label = Label("Percent", panel->transform(), {0, -520}, {600, 90}, "0 %", 56, Color::white());
+    pop->panelMenu = panel;
+    pop->imgProccess = fill;
+    pop->txtProccess = label;
+    pop->timeAutoRun = 2.0f;
+    return pop;
+}
+
+void WireGamePlay(GameObject* go, GameManager* gm) {
+    GamePlay* gp = go->GetComponent<GamePlay>();
+    if (!gp) {
+        Debug::LogError("Game scene: '{0}' has no GamePlay", go->name);
+        return;
+    }
+    if (auto* ui = go->GetComponent<GamePlayUI>()) {
+        Ref<GameManager> ref = gm;
+        ui->OnShowPause.AddListener([ref] {
+            if (ref && ref->popPause) ref->popPause();
+        });
+        ui->OnRescueGame.AddListener([ref] {
+            if (ref && ref->popRescue) ref->popRescue();
+        });
+    }
+    Ref<GameManager> ref = gm;
+    gp->OnEndGame = [ref](int score) {
+        if (ref && ref->popLeaderboardFake) ref->popLeaderboardFake(score);
+    };
+}
+
+void BuildGameScene() {
+    // Until the first-play tutorial exists every start behaves as after it.
+    if (!PlayerPrefs::HasKey(KEY_IS_SHOW_HELP_NEW)) GameManager::SetIsShowHelpMng(true);
+
+    BuildScope scope;
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+
+    GameObject* audioGo = GameObject::Create("AudioManager");
+    auto* audio = audioGo->AddComponent<AudioManager>();
+    audio->audioSource = audioGo->AddComponent<AudioSource>();
+    audio->audioSoundPunch = audioGo->AddComponent<AudioSource>();
+    audio->clickSound = GameSounds::Get("click");
+    audio->gameOverSound = GameSounds::Get("fail");
+
+    auto* ads = GameObject::Create("AdsControl")->AddComponent<AdsControl>();
+
+    Canvas* back = MakeCanvas("BackgroundCanvas", -10);
+    Image* bg = Stretched("Background", back->transform())->AddComponent<Image>();
+    bg->SetSprite("art/ui/background.svg");
+    bg->SetRaycastTarget(false);
+
+    Canvas* game = MakeCanvas("GameCanvas", 0);
+    GameObject* gmGo = Stretched("GameManager", game->transform());
+    auto* gm = gmGo->AddComponent<GameManager>();
+    gm->adsControl = ads;
+
+    Canvas* popups = MakeCanvas("PopupCanvas", 10);
+    PopupEndGame* endGame = BuildEndGame(popups->transform(), gm);
+    PopupLeaderboardFake* celebration = BuildCelebration(popups->transform(), endGame);
+
+    Canvas* loading = MakeCanvas("LoadingCanvas", 20);
+    gm->popupLoadScene = BuildLoading(loading->transform());
+
+    Ref<PopupLeaderboardFake> celebrationRef = celebration;
+    gm->popLeaderboardFake = [celebrationRef](int score) {
+        if (celebrationRef) celebrationRef->Show(score);
+    };
+    Ref<GameManager> gmRef = gm;
+    gm->wireGamePlay = [gmRef](GameObject* go) {
+        if (gmRef) WireGamePlay(go, gmRef.get());
+    };
+    gm->returnBoardToPool = [](GameObject* go) {
+        if (auto* board = go->GetComponentInChildren<GameBoardGenerator>(true)) board->PutBackToPool();
+    };
+}
+
+}  // namespace
+
+void RegisterGameScene() {
+    GameSounds::Prepare();
+#ifdef TL_HAS_GAMEPLAY_TEMPLATE
+    RegisterGamePlayTemplate();
+#endif
+    RegisterGameDumpFields();
+    SceneManager::Register("Game", BuildGameScene);
+}
+
+}  // namespace tl
