@@ -57,7 +57,11 @@ class JumpTween final : public TweenCore {
 class ShakeTween final : public TweenCore {
   public:
     ShakeTween(Transform* t, bool scale, Vector3 strength, int vibrato, float randomness, bool fadeOut)
-        : tr_(t), scale_(scale), strength_(strength), vibrato_(vibrato), randomness_(randomness),
+        : tr_(t),
+          scale_(scale),
+          strength_(strength),
+          vibrato_(vibrato),
+          randomness_(randomness),
           fadeOut_(fadeOut) {
         ease = Ease::Linear;
     }
@@ -80,8 +84,8 @@ class ShakeTween final : public TweenCore {
             if (i > 0) angle = angle - 180 + Random::Range(-randomness, randomness);
             float k = fadeOut_ ? 1.0f - static_cast<float>(i) / static_cast<float>(n) : 1.0f;
             float rad = angle * kDeg2Rad;
-            points_[static_cast<size_t>(i)] = {std::cos(rad) * strength_.x * k, std::sin(rad) * strength_.y * k,
-                                               0};
+            points_[static_cast<size_t>(i)] = {std::cos(rad) * strength_.x * k,
+                                               std::sin(rad) * strength_.y * k, 0};
         }
         points_.back() = Vector3::zero();
         return true;
@@ -136,8 +140,8 @@ Tween Tween::LocalMove(Transform* t, Vector3 to, float duration) {
 Tween Tween::AnchoredMove(Transform* t, Vector2 to, float duration) {
     TL_NEED(t, "AnchoredMove");
     return Value<Vector2>(
-        t, [t] { return t->anchoredPosition(); }, [t](Vector2 v) { t->SetAnchoredPosition(v); }, to,
-        duration, "AnchoredMove");
+        t, [t] { return t->anchoredPosition(); }, [t](Vector2 v) { t->SetAnchoredPosition(v); }, to, duration,
+        "AnchoredMove");
 }
 
 Tween Tween::Scale(Transform* t, Vector3 to, float duration) {

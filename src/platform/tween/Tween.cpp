@@ -30,14 +30,15 @@ TweenCore* Tween::ResolveControl(const char* what) const {
 }
 
 // Timing of a nested tween is fixed when it joins its sequence.
-#define TL_TIMING_SETTER(what)                                                                 \
-    TweenCore* c = Resolve();                                                                  \
-    if (!c) return *this;                                                                      \
-    if (c->parent) {                                                                           \
-        Debug::LogWarning("Tween: {0} on a tween inside a sequence is ignored; set it before " \
-                          "adding the tween",                                                  \
-                          what);                                                               \
-        return *this;                                                                          \
+#define TL_TIMING_SETTER(what)                                                   \
+    TweenCore* c = Resolve();                                                    \
+    if (!c) return *this;                                                        \
+    if (c->parent) {                                                             \
+        Debug::LogWarning(                                                       \
+            "Tween: {0} on a tween inside a sequence is ignored; set it before " \
+            "adding the tween",                                                  \
+            what);                                                               \
+        return *this;                                                            \
     }
 
 Tween Tween::SetEase(Ease ease) {

@@ -110,7 +110,8 @@ class Tween {
                              RotateMode mode = RotateMode::Fast);
     // Moves to a world position in numJumps hops of jumpPower height (world units);
     // the ease shapes the whole path.
-    static Tween Jump(Transform* target, Vector3 worldPosition, float jumpPower, int numJumps, float duration);
+    static Tween Jump(Transform* target, Vector3 worldPosition, float jumpPower, int numJumps,
+                      float duration);
     static Tween LocalJump(Transform* target, Vector3 localPosition, float jumpPower, int numJumps,
                            float duration);
     // Shakes the local position / scale around its start value and returns to it.
@@ -128,6 +129,17 @@ class Tween {
     // ---- shortcuts: graphics (Image, Text) ----
     static Tween Fade(Graphic* target, float alpha, float duration);
     static Tween ColorTo(Graphic* target, Color color, float duration);
+    // Image fill amount (0..1). A template so this module needs no link to the UI library.
+    template <typename ImageT>
+    requires requires(ImageT* i) {
+        i->fillAmount();
+        i->SetFillAmount(0.0f);
+    }
+    static Tween FillAmount(ImageT* target, float amount, float duration) {
+        if (!target) return Tween();
+        return To([target] { return target->fillAmount(); }, [target](float v) { target->SetFillAmount(v); },
+                  amount, duration, target);
+    }
 
     // ---- generic values ----
     // lifetimeTarget (optional): the tween dies with it and Kill/Complete(target) find it.
@@ -182,7 +194,9 @@ class Sequence : public Tween {
     Sequence SetEase(Ease ease) { return Keep(Tween::SetEase(ease)); }
     Sequence SetEase(const AnimationCurve& curve) { return Keep(Tween::SetEase(curve)); }
     Sequence SetDelay(float seconds) { return Keep(Tween::SetDelay(seconds)); }
-    Sequence SetLoops(int loops, LoopType type = LoopType::Restart) { return Keep(Tween::SetLoops(loops, type)); }
+    Sequence SetLoops(int loops, LoopType type = LoopType::Restart) {
+        return Keep(Tween::SetLoops(loops, type));
+    }
     Sequence SetUpdate(bool unscaled) { return Keep(Tween::SetUpdate(unscaled)); }
     Sequence SetTarget(Object* target) { return Keep(Tween::SetTarget(target)); }
     Sequence OnComplete(std::function<void()> cb) { return Keep(Tween::OnComplete(std::move(cb))); }

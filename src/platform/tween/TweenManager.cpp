@@ -74,6 +74,9 @@ float ShortestAngleDelta(float from, float to) {
 namespace {
 // Lives in the Engine's hook; its end (hook removed or Engine destroyed) drops the tweens.
 struct EngineLink {
+    explicit EngineLink(void* e) : engine(e) {}
+    EngineLink(const EngineLink&) = delete;
+    EngineLink& operator=(const EngineLink&) = delete;
     void* engine;
     ~EngineLink() { TweenManager::Get().OnEngineGone(engine); }
 };
@@ -98,7 +101,7 @@ bool TweenManager::EnsureEngine() {
         Clear();
     }
     engine_ = engine;
-    auto link = std::make_shared<EngineLink>(EngineLink{engine});
+    auto link = std::make_shared<EngineLink>(engine);
     hookId_ = engine->AddHook(Phase::Tweens, [link] {
         (void)link;
         TweenManager::Get().Update(Time::deltaTime, Time::unscaledDeltaTime);

@@ -37,9 +37,9 @@ class TweenTest : public ::testing::Test {
 };
 
 TEST(Ease, EndpointsAndShape) {
-    const Ease all[] = {Ease::Linear,   Ease::InSine,     Ease::OutSine,   Ease::InOutSine,  Ease::InQuad,
-                        Ease::OutQuad,  Ease::InOutQuad,  Ease::InCubic,   Ease::OutCubic,   Ease::InOutCubic,
-                        Ease::InBack,   Ease::OutBack,    Ease::InOutBack, Ease::OutBounce,  Ease::OutElastic};
+    const Ease all[] = {Ease::Linear,  Ease::InSine,    Ease::OutSine,   Ease::InOutSine, Ease::InQuad,
+                        Ease::OutQuad, Ease::InOutQuad, Ease::InCubic,   Ease::OutCubic,  Ease::InOutCubic,
+                        Ease::InBack,  Ease::OutBack,   Ease::InOutBack, Ease::OutBounce, Ease::OutElastic};
     for (Ease e : all) {
         SCOPED_TRACE(static_cast<int>(e));
         EXPECT_EQ(EvaluateEase(e, 0), 0.0f);
@@ -47,14 +47,16 @@ TEST(Ease, EndpointsAndShape) {
         EXPECT_EQ(EvaluateEase(e, -0.5f), 0.0f);
         EXPECT_EQ(EvaluateEase(e, 2.0f), 1.0f);
         // Symmetric in-out eases cross the middle at half time.
-        if (e == Ease::InOutSine || e == Ease::InOutQuad || e == Ease::InOutCubic || e == Ease::InOutBack)
+        if (e == Ease::InOutSine || e == Ease::InOutQuad || e == Ease::InOutCubic || e == Ease::InOutBack) {
             EXPECT_NEAR(EvaluateEase(e, 0.5f), 0.5f, kEps);
+        }
     }
     struct Case {
         Ease ease;
         float t, expected;
-    } cases[] = {{Ease::Linear, 0.3f, 0.3f},   {Ease::InQuad, 0.5f, 0.25f},    {Ease::OutQuad, 0.5f, 0.75f},
-                 {Ease::InCubic, 0.5f, 0.125f}, {Ease::OutCubic, 0.5f, 0.875f}, {Ease::OutSine, 0.5f, 0.70710677f},
+    } cases[] = {{Ease::Linear, 0.3f, 0.3f},        {Ease::InQuad, 0.5f, 0.25f},
+                 {Ease::OutQuad, 0.5f, 0.75f},      {Ease::InCubic, 0.5f, 0.125f},
+                 {Ease::OutCubic, 0.5f, 0.875f},    {Ease::OutSine, 0.5f, 0.70710677f},
                  {Ease::OutBounce, 0.5f, 0.765625f}};
     for (auto c : cases)
         EXPECT_NEAR(EvaluateEase(c.ease, c.t), c.expected, kEps) << static_cast<int>(c.ease);
@@ -115,7 +117,8 @@ TEST_F(TweenTest, DestroyedTargetKillsItsTweensSilently) {
     auto* swatch = GameObject::Create("swatch", go)->AddComponent<Swatch>();
     int calls = 0;
     auto count = [&] { ++calls; };
-    Tween move = Tween::Move(go->transform(), {5, 0, 0}, 1.0f).OnComplete(count).OnKill(count).OnUpdate(count);
+    Tween move =
+        Tween::Move(go->transform(), {5, 0, 0}, 1.0f).OnComplete(count).OnKill(count).OnUpdate(count);
     Tween fade = Tween::Fade(swatch, 0, 1.0f).OnComplete(count).OnKill(count);
     Tween delayed = Tween::Scale(go->transform(), 2.0f, 1.0f).SetDelay(5).OnKill(count);
     engine.Step();
@@ -133,34 +136,37 @@ TEST_F(TweenTest, SequenceAppendInsertJoinAndIntervals) {
     Transform* b = NewTransform("b");
     std::vector<std::string> log;
     Sequence s = Sequence::Create();
-    s.Append(Tween::LocalMove(a, {6, 0, 0}, 1.0f).SetEase(Ease::Linear))     // 0 .. 1
-        .Join(Tween::Scale(a, 3.0f, 0.5f).SetEase(Ease::Linear))             // 0 .. 0.5
-        .AppendInterval(0.5f)                                                // 1 .. 1.5
-        .AppendCallback([&] { log.push_back("at 1.5 f" + std::to_string(Time::frameCount)); })
+    s.Append(Tween::LocalMove(a, {6, 0, 0}, 1.0f).SetEase(Ease::Linear))  // 0 .. 1
+        .Join(Tween::Scale(a, 3.0f, 0.5f).SetEase(Ease::Linear))          // 0 .. 0.5
+        .AppendInterval(0.5f)                                             // 1 .. 1.5, callback at 1.5
+        .AppendCallback([&] { log.push_back("at 2.0 f" + std::to_string(Time::frameCount)); })
         .Append(Tween::LocalMove(a, {6, 6, 0}, 1.0f).SetEase(Ease::Linear))  // 1.5 .. 2.5, starts from (6, 0)
-        .Insert(0.5f, Tween::LocalMove(b, {0, -2, 0}, 0.5f).SetEase(Ease::Linear).SetDelay(0.25f))  // 0.75 .. 1.25
+        .Insert(0.5f,
+                Tween::LocalMove(b, {0, -2, 0}, 0.5f).SetEase(Ease::Linear).SetDelay(0.25f))  // 0.75 .. 1.25
         .PrependInterval(0.5f)  // everything 0.5 later
         .OnComplete([&] { log.push_back("done f" + std::to_string(Time::frameCount)); });
     EXPECT_FLOAT_EQ(s.Duration(), 3.0f);
 
+    // Frames land a hair past each boundary (1/60 s rounds up as a float): NEAR there.
     engine.Run(30);  // 0.5: the prepended interval
-    EXPECT_EQ(a->localPosition().x, 0.0f);
+    EXPECT_NEAR(a->localPosition().x, 0.0f, 1e-5f);
     engine.Run(15);  // 0.75 into the timeline: 0.25 into the first move
     EXPECT_NEAR(a->localPosition().x, 1.5f, 1e-3f);
     EXPECT_NEAR(a->localScale().x, 2.0f, 1e-3f);
-    EXPECT_EQ(b->localPosition().y, 0.0f);  // inserted at 1.0 with its own delay
-    engine.Run(30);                         // 1.25
+    engine.Run(30);  // 1.25: the inserted move starts after its own delay
     EXPECT_NEAR(a->localScale().x, 3.0f, 1e-6f);
-    EXPECT_NEAR(b->localPosition().y, -1.0f, 1e-3f);
+    EXPECT_NEAR(b->localPosition().y, 0.0f, 1e-5f);
     engine.Run(15);  // 1.5: first move done
     EXPECT_EQ(a->localPosition().x, 6.0f);
-    EXPECT_EQ(b->localPosition().y, -2.0f);
+    EXPECT_NEAR(b->localPosition().y, -1.0f, 1e-3f);
     EXPECT_TRUE(log.empty());
     engine.Run(30);  // 2.0
+    EXPECT_EQ(b->localPosition().y, -2.0f);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], "at 1.5 f120");
-    EXPECT_EQ(a->localPosition().y, 0.0f);
-    engine.Run(30);  // 2.5
+    EXPECT_EQ(log[0], "at 2.0 f120");
+    EXPECT_NEAR(a->localPosition().y, 0.0f, 1e-5f);
+    EXPECT_EQ(a->localPosition().x, 6.0f);  // the second move started from where the first ended
+    engine.Run(30);                         // 2.5
     EXPECT_EQ(a->localPosition().x, 6.0f);
     EXPECT_NEAR(a->localPosition().y, 3.0f, 1e-3f);
     engine.Run(30);  // 3.0
@@ -190,10 +196,10 @@ TEST_F(TweenTest, SequenceOutlivesANestedTargetButDiesWithItsOwn) {
     GameObject* gone = GameObject::Create("gone");
     Transform* stays = NewTransform();
     int done = 0;
-    Sequence s = Sequence::Create()
-                     .Append(Tween::LocalMove(gone->transform(), {1, 0, 0}, 0.5f))
-                     .Append(Tween::LocalMove(stays, {2, 0, 0}, 0.5f))
-                     .OnComplete([&] { ++done; });
+    Sequence::Create()
+        .Append(Tween::LocalMove(gone->transform(), {1, 0, 0}, 0.5f))
+        .Append(Tween::LocalMove(stays, {2, 0, 0}, 0.5f))
+        .OnComplete([&] { ++done; });
     engine.Step();
     Destroy(gone);
     engine.Run(59);
@@ -201,10 +207,10 @@ TEST_F(TweenTest, SequenceOutlivesANestedTargetButDiesWithItsOwn) {
     EXPECT_EQ(done, 1);
 
     GameObject* owner = GameObject::Create("owner");
-    Sequence tied = Sequence::Create()
-                        .Append(Tween::LocalMove(stays, {0, 0, 0}, 1.0f))
-                        .SetTarget(owner)
-                        .OnComplete([&] { ++done; });
+    Sequence tied =
+        Sequence::Create().Append(Tween::LocalMove(stays, {0, 0, 0}, 1.0f)).SetTarget(owner).OnComplete([&] {
+            ++done;
+        });
     engine.Run(10);
     Destroy(owner);
     engine.Run(60);
@@ -325,7 +331,7 @@ TEST_F(TweenTest, LoopsYoyoAndRestart) {
         ++done;
     });
     engine.Run(30);
-    EXPECT_EQ(t->localPosition().x, 2.0f);
+    EXPECT_NEAR(t->localPosition().x, 2.0f, 1e-5f);
     engine.Run(15);
     EXPECT_NEAR(t->localPosition().x, 1.0f, 1e-3f);
     engine.Run(15);
@@ -422,7 +428,7 @@ TEST_F(TweenTest, FadeColourFillFromAndRelative) {
     EXPECT_EQ(g->color(), (Color{0, 0, 1, 1}));
 
     auto* gauge = g->gameObject()->AddComponent<Gauge>();
-    Tween fill = Tween::FillAmount(gauge, 0.25f, 0.5f).SetEase(Ease::Linear);
+    Tween::FillAmount(gauge, 0.25f, 0.5f).SetEase(Ease::Linear);
     engine.Run(30);
     EXPECT_EQ(gauge->amount, 0.25f);
 
@@ -445,7 +451,8 @@ TEST_F(TweenTest, GenericValueWithCurveAndLifetimeTarget) {
     GameObject* owner = GameObject::Create("owner");
     // A curve that goes up to 2 and back to 1: progress, not clamped.
     AnimationCurve curve({{0, 0, 0, 0}, {0.5f, 2, 0, 0}, {1, 1, 0, 0}});
-    Tween tw = Tween::To([&] { return value; }, [&](float v) { value = v; }, 10.0f, 1.0f, owner).SetEase(curve);
+    Tween tw =
+        Tween::To([&] { return value; }, [&](float v) { value = v; }, 10.0f, 1.0f, owner).SetEase(curve);
     engine.Run(30);
     EXPECT_NEAR(value, 20.0f, 1e-2f);
     EXPECT_TRUE(Tween::IsTweening(owner));
