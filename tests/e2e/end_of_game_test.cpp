@@ -42,10 +42,10 @@ TEST_F(EndOfGameTest, NewBestCelebratesThenTheCardShowsScoreAndBest) {
     gm->popLeaderboardFake(120);
     EXPECT_EQ(BestScoreOfCurrentMode(), 120);  // written before any animation
     EXPECT_TRUE(fake->isCelebrating());
-    engine.RunFor(0.35);
+    engine.RunFor(0.5);
     EXPECT_EQ(fake->effectVuongMien->localScale(), PopupLeaderboardFake::kCrownScale);
     EXPECT_FALSE(fake->IsShow());
-    engine.RunFor(2.0);
+    engine.RunFor(1.85);
     EXPECT_TRUE(fake->IsShow());
     engine.RunFor(2.5);
     int rank = fake->playerYou->rank();
