@@ -1,0 +1,268 @@
+#include "app/App.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/script/Dump.h"
+#include "app/script/ScriptRunner.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/device/Paths.h"
+#include "platform/render/Display.h"
+#include "platform/store/Autosave.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/ui/Button.h"
+#include "scenes/demo/DemoScene.h"
+
+// Scene folders each provide Register...Scene(); the ones not written yet are skipped.
+#if __has_include("scenes/gallery/GalleryScene.h")
+#include "scenes/gallery/GalleryScene.h"
+#define TL_HAS_GALLERY_SCENE 1
+#endif
+#if __has_include("scenes/game/GameScene.h")
+#include "scenes/game/GameScene.h"
+#define TL_HAS_GAME_SCENE 1
+#endif
+
+namespace tl::app {
+namespace {
+
+std::vector<std::string> RegisterScenes() {
+    std::vector<std::string> names;
+    RegisterDemoScene();
+    names.push_back("demo");
+#ifdef TL_HAS_GALLERY_SCENE
+    RegisterGalleryScene();
+    names.push_back("gallery");
+#endif
+#ifdef TL_HAS_GAME_SCENE
+    RegisterGameScene();
+    RegisterGameDumpFields();
+    names.push_back("Game");
+#endif
+    return names;
+}
+
+const char* DefaultScene() {
+#ifdef TL_HAS_GAME_SCENE
+    return "Game";
+#else
+    return "demo";
+#endif
+}
+
+void Pause(bool paused) {
+    Engine* engine = Engine::Current();
+    if (!engine) return;
+    if (paused) {
+        engine->SendApplicationFocus(false);
+        engine->SendApplicationPause(true);
+        Audio::Current().SetPaused(true);
+        PlayerPrefs::Save();
+    } else {
+        Audio::Current().SetPaused(false);
+        engine->SendApplicationPause(false);
+        engine->SendApplicationFocus(true);
+    }
+}
+
+void RegisterAppCommands() {
+    ScriptRunner::RegisterCommand("screenshot",
+                                  {"s*",
+                                   [](const ScriptCall& c) {
+                                       Display* d = Display::Current();
+                                       std::filesystem::path file = c.Str(0);
+                                       std::error_code ec;
+                                       if (file.has_parent_path())
+                                           std::filesystem::create_directories(file.parent_path(), ec);
+                                       if (!d || !d->Screenshot(file.string()))
+                                           return CommandResult::Fail("screenshot: cannot write " + c.Str(0));
+                                       return CommandResult::Done();
+                                   },
+                                   {}});
+    ScriptRunner::RegisterCommand("dump", {"s*",
+                                           [](const ScriptCall& c) {
+                                               std::string error;
+                                               if (!Dump::Write(c.Str(0), &error))
+                                                   return CommandResult::Fail("dump: " + error);
+                                               return CommandResult::Done();
+                                           },
+                                           {}});
+    ScriptRunner::RegisterCommand("pref", {"sss",
+                                           [](const ScriptCall& c) {
+                                               if (c.Str(1) == "int") {
+                                                   PlayerPrefs::SetInt(c.Str(0), c.Int(2));
+                                               } else {
+                                                   PlayerPrefs::SetString(c.Str(0), c.Str(2));
+                                               }
+                                               return CommandResult::Done();
+                                           },
+                                           [](const ScriptCall& c) -> std::string {
+                                               if (c.Str(1) == "text") return {};
+                                               if (c.Str(1) != "int")
+                                                   return "pref: the type must be int or text, not '" +
+                                                          c.Str(1) + "'";
+                                               long long v = 0;
+                                               try {
+                                                   size_t used = 0;
+                                                   v = std::stoll(c.Str(2), &used);
+                                                   if (used != c.Str(2).size())
+                                                       throw std::invalid_argument("trailing");
+                                               } catch (const std::exception&) {
+                                                   return "pref: '" + c.Str(2) + "' is not an integer";
+                                               }
+                                               if (v < INT32_MIN || v > INT32_MAX)
+                                                   return "pref: " + c.Str(2) + " does not fit 32 bits";
+                                               return {};
+                                           }});
+    ScriptRunner::RegisterCommand("pause", {"",
+                                            [](const ScriptCall&) {
+                                                Pause(true);
+                                                return CommandResult::Frames(1);
+                                            },
+                                            {}});
+    ScriptRunner::RegisterCommand("resume", {"",
+                                             [](const ScriptCall&) {
+                                                 Pause(false);
+                                                 return CommandResult::Frames(1);
+                                             },
+                                             {}});
+    ScriptRunner::RegisterCommand("quit", {"", [](const ScriptCall&) { return CommandResult::Quit(); }, {}});
+}
+
+void RegisterAppDumpFields() {
+    // Every active, interactable button, by name and centre in layout units.
+    Dump::RegisterField("buttons", [] {
+        nlohmann::json list = nlohmann::json::array();
+        for (Button* b : FindObjectsOfType<Button>()) {
+            if (!b->IsInteractable()) continue;
+            Vector3 corners[4];
+            b->transform()->GetWorldCorners(corners);
+            Vector2 centre = PixelToLayout(Camera::WorldToPixel((corners[0].xy() + corners[2].xy()) * 0.5f));
+            list.push_back({{"name", b->gameObject()->name}, {"x", centre.x}, {"y", centre.y}});
+        }
+        return list;
+    });
+    Dump::RegisterField("scene", [] {
+        Scene* s = SceneManager::ActiveScene();
+        return s ? s->name() : std::string();
+    });
+}
+
+uint64_t ClockSeed() {
+    return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+}  // namespace
+
+int Run(const AppOptions& o) {
+    if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
+    Random::InitState(o.seed ? *o.seed : ClockSeed());
+    RegisterAppCommands();
+    RegisterAppDumpFields();
+
+    ScriptRunner script;
+    if (!o.script.empty() && !script.LoadFile(o.script)) {
+        Debug::LogError("{0}", script.error());
+        return 2;
+    }
+    std::vector<std::string> scenes = RegisterScenes();
+    const std::string sceneName = o.scene.empty() ? DefaultScene() : o.scene;
+    if (std::find(scenes.begin(), scenes.end(), sceneName) == scenes.end()) {
+        std::string known;
+        for (auto& s : scenes)
+            known += (known.empty() ? "" : ", ") + s;
+        Debug::LogError("unknown scene '{0}' (known: {1})", sceneName, known);
+        return 2;
+    }
+
+    Screen::width = o.width;
+    Screen::height = o.height;
+    DisplayOptions displayOptions;
+    displayOptions.width = o.width;
+    displayOptions.height = o.height;
+    displayOptions.headless = o.headless;
+    Display display(displayOptions);
+    if (!display.ok()) return 1;
+    AudioOptions audioOptions;
+    audioOptions.headless = o.headless;
+    Audio audio(audioOptions);
+
+    if (PlayerPrefs::Open() == PrefStore::OpenStatus::Locked)
+        Debug::LogWarning("{0}", PlayerPrefs::LockedMessage(PlayerPrefs::Store().file()));
+    if (!script.RunLeadingPrefs()) {
+        Debug::LogError("{0}", script.error());
+        return 2;
+    }
+
+    const bool fixedClock = o.headless && !o.realtime;
+    const bool paced = !fixedClock;
+    int exitCode = 0;
+    {
+        auto engine = std::make_unique<Engine>(fixedClock ? 1.0 / 60.0 : 0.0);
+        display.Attach(*engine);
+        int autosave = AttachAutosave(*engine);
+        SceneManager::LoadScene(sceneName);
+
+        const int frameCap = o.frames >= 0                      ? o.frames
+                             : (o.headless && o.script.empty()) ? kHeadlessFrameCap
+                                                                : -1;
+        using Clock = std::chrono::steady_clock;
+        auto nextFrame = Clock::now();
+        for (int frame = 0; frameCap < 0 || frame < frameCap; ++frame) {
+            engine->Step();
+            if (!o.script.empty()) {
+                script.Tick();
+                if (script.failed()) {
+                    Debug::LogError("{0}", script.error());
+                    exitCode = 2;
+                    break;
+                }
+                if (script.done()) break;  // the last line ran, or quit
+            }
+            if (display.quitRequested() || engine->quitRequested()) break;
+            if (paced) {
+                int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
+                nextFrame += std::chrono::nanoseconds(1'000'000'000LL / fps);
+                auto now = Clock::now();
+                // After a long stall, start again from now instead of racing to catch up.
+                if (nextFrame < now - std::chrono::milliseconds(250)) nextFrame = now;
+                std::this_thread::sleep_until(nextFrame);
+            }
+        }
+        if (exitCode == 0) engine->SendApplicationQuit();
+        PlayerPrefs::Save();
+        engine->RemoveHook(autosave);
+        display.Detach();
+        engine.reset();  // scene objects go before the audio and display they use
+    }
+    PlayerPrefs::Close();
+    return exitCode;
+}
+
+int Main(int argc, char** argv) {
+    ParsedCommandLine cl = ParseCommandLine(argc, argv);
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "tessaloom: %s\n%s", cl.error.c_str(), Usage().c_str());
+        return 2;
+    }
+    if (cl.options.help) {
+        std::fputs(Usage().c_str(), stdout);
+        return 0;
+    }
+    return Run(cl.options);
+}
+
+}  // namespace tl::app

@@ -1,0 +1,33 @@
+// The command line of tessaloom.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tl::app {
+
+struct AppOptions {
+    bool headless = false;  // offscreen renderer, silent audio, fixed 60 Hz clock, unpaced
+    bool realtime = false;  // headless frames paced to the wall clock
+    std::optional<uint64_t> seed;
+    std::string dataDir;  // preference store and other user data
+    int width = 540, height = 960;
+    std::string scene;   // empty: the default scene
+    std::string script;  // a script file to run
+    int frames = -1;     // stop after this many frames; -1: no limit
+    bool help = false;
+};
+
+struct ParsedCommandLine {
+    AppOptions options;
+    std::string error;  // empty when the line was understood
+};
+
+// Accepts "--name value" and "--name=value".
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+std::string Usage();
+
+}  // namespace tl::app

@@ -1,0 +1,240 @@
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/render/Display.h"
+#include "platform/render/DrawContext.h"
+#include "platform/text/TextLayout.h"
+
+namespace tl {
+namespace {
+
+text::LineAlign LineAlignOf(TextAnchor a) {
+    switch (a) {
+        case TextAnchor::UpperCenter:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::LowerCenter:
+            return text::LineAlign::Center;
+        case TextAnchor::UpperRight:
+        case TextAnchor::MiddleRight:
+        case TextAnchor::LowerRight:
+            return text::LineAlign::Right;
+        default:
+            return text::LineAlign::Left;
+    }
+}
+int RowOf(TextAnchor a) {
+    return static_cast<int>(a) / 3;  // 0 upper, 1 middle, 2 lower
+}
+
+SDL_Texture* Upload(SDL_Renderer* renderer, const std::vector<uint8_t>& mask, int w, int h) {
+    SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!tex) {
+        Debug::LogError("Text: cannot create a {0}x{1} texture: {2}", w, h, SDL_GetError());
+        return nullptr;
+    }
+    // White glyphs with coverage in alpha: the colour is the draw tint.
+    std::vector<uint32_t> pixels(mask.size());
+    for (size_t i = 0; i < mask.size(); ++i)
+        pixels[i] = (static_cast<uint32_t>(mask[i]) << 24) | 0x00FFFFFFu;
+    SDL_UpdateTexture(tex, nullptr, pixels.data(), w * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    return tex;
+}
+
+}  // namespace
+
+Text::~Text() {
+    Release();
+}
+
+void Text::OnDestroy() {
+    Release();
+}
+
+void Text::Release() {
+    // Textures die with their renderer: free them only while it is still the live one.
+    Display* d = Display::Current();
+    bool alive = owner_ && d && d->renderer() == owner_;
+    if (alive) {
+        if (fill_) SDL_DestroyTexture(fill_);
+        if (outline_) SDL_DestroyTexture(outline_);
+    }
+    fill_ = outline_ = nullptr;
+    owner_ = nullptr;
+}
+
+void Text::Changed() {
+    dirty_ = true;
+    Changes::Mark();
+}
+
+void Text::SetText(std::string_view text) {
+    if (text == text_) return;
+    text_ = std::string(text);
+    Changed();
+}
+void Text::SetFont(std::string key) {
+    if (key == font_) return;
+    font_ = std::move(key);
+    Changed();
+}
+void Text::SetFontStyle(FontStyle style) {
+    if (style == fontStyle_) return;
+    fontStyle_ = style;
+    Changed();
+}
+void Text::SetFontSize(float size) {
+    size = std::max(0.0f, size);
+    if (size == fontSize_) return;
+    fontSize_ = size;
+    Changed();
+}
+void Text::SetLineSpacing(float spacing) {
+    if (spacing == lineSpacing_) return;
+    lineSpacing_ = spacing;
+    Changed();
+}
+void Text::SetAlignment(TextAnchor anchor) {
+    if (anchor == alignment_) return;
+    // Only the line alignment is baked into the texture; a vertical change just moves it.
+    if (LineAlignOf(anchor) != LineAlignOf(alignment_)) dirty_ = true;
+    alignment_ = anchor;
+    Changes::Mark();
+}
+void Text::SetWrap(bool wrap) {
+    if (wrap == wrap_) return;
+    wrap_ = wrap;
+    Changed();
+}
+void Text::SetOutlineColor(Color c) {
+    if (c == outlineColor_) return;
+    outlineColor_ = c;
+    Changes::Mark();
+}
+void Text::SetOutlineWidth(float width) {
+    width = std::max(0.0f, width);
+    if (width == outlineWidth_) return;
+    outlineWidth_ = width;
+    Changed();
+}
+void Text::SetResizeTextForBestFit(bool on) {
+    if (on == bestFit_) return;
+    bestFit_ = on;
+    Changed();
+}
+void Text::SetResizeTextMinSize(float size) {
+    if (size == bestFitMin_) return;
+    bestFitMin_ = size;
+    if (bestFit_) Changed();
+}
+void Text::SetResizeTextMaxSize(float size) {
+    if (size == bestFitMax_) return;
+    bestFitMax_ = size;
+    if (bestFit_) Changed();
+}
+
+Vector2 Text::preferredSize() const {
+    text::TextStyle style;
+    style.font = font_;
+    style.fontStyle = fontStyle_;
+    style.lineSpacing = lineSpacing_;
+    // Measured at the last drawn scale when there is one, so it agrees with what is seen.
+    float scale = (key_.pixelSize > 0 && fontSize_ > 0) ? key_.pixelSize / fontSize_ : 1.0f;
+    style.pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
+    text::TextLayout layout = text::LayoutText(text_, style);
+    return {layout.width / scale, layout.height / scale};
+}
+
+void Text::Rebuild(SDL_Renderer* renderer, float scale) {
+    Release();
+    owner_ = renderer;
+    renderCount_++;
+    texW_ = texH_ = pad_ = contentW_ = contentH_ = 0;
+    if (text_.empty() || key_.pixelSize <= 0) return;
+
+    text::TextStyle style;
+    style.font = font_;
+    style.fontStyle = fontStyle_;
+    style.pixelSize = key_.pixelSize;
+    style.outline = key_.outline;
+    style.lineSpacing = lineSpacing_;
+    style.wrapWidth = wrap_ ? std::max(1, key_.rectW) : 0;
+    style.align = LineAlignOf(alignment_);
+    if (bestFit_) {
+        int lo = std::max(1, static_cast<int>(std::lround(bestFitMin_ * scale)));
+        int hi = std::max(lo, static_cast<int>(std::lround(bestFitMax_ * scale)));
+        style.pixelSize =
+            text::BestFitSize(text_, style, std::max(1, key_.rectW), std::max(1, key_.rectH), lo, hi);
+    }
+    drawnPixelSize_ = style.pixelSize;
+
+    text::TextLayout layout = text::LayoutText(text_, style);
+    text::TextBitmap bmp = text::Rasterize(layout, style);
+    if (bmp.width <= 0 || bmp.height <= 0) return;
+    fill_ = Upload(renderer, bmp.fill, bmp.width, bmp.height);
+    if (!bmp.outline.empty()) outline_ = Upload(renderer, bmp.outline, bmp.width, bmp.height);
+    texW_ = bmp.width;
+    texH_ = bmp.height;
+    pad_ = bmp.padding;
+    contentW_ = layout.width;
+    contentH_ = layout.height;
+}
+
+void Text::Draw(DrawContext& ctx) {
+    if (text_.empty()) return;
+    const Matrix2D& m = ctx.matrix();
+    const float scale = m.ScaleY();  // window pixels per local unit
+    if (!(scale > 1e-4f)) return;
+    const Rect rect = transform()->rect();
+
+    Key key;
+    key.pixelSize = static_cast<int>(std::lround(fontSize_ * scale));
+    key.rectW = static_cast<int>(std::floor(rect.width * m.ScaleX() + 0.5f));
+    key.rectH = static_cast<int>(std::floor(rect.height * scale + 0.5f));
+    key.outline = outlineWidth_ > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth_ * scale))) : 0;
+    if (!wrap_ && !bestFit_) key.rectW = key.rectH = 0;  // the rectangle's size does not matter then
+    SDL_Renderer* renderer = ctx.sdl();
+    if (dirty_ || !(key == key_) || renderer != owner_) {
+        key_ = key;
+        dirty_ = false;
+        Rebuild(renderer, scale);
+    }
+    if (!fill_) return;
+
+    // Place the block (content plus outline padding) in the rectangle, y up.
+    const float inv = 1.0f / scale;
+    const float cw = contentW_ * inv, ch = contentH_ * inv, pad = pad_ * inv;
+    float left = rect.x;
+    switch (LineAlignOf(alignment_)) {
+        case text::LineAlign::Center:
+            left += (rect.width - cw) * 0.5f;
+            break;
+        case text::LineAlign::Right:
+            left += rect.width - cw;
+            break;
+        case text::LineAlign::Left:
+            break;
+    }
+    float top = rect.y + rect.height;
+    if (RowOf(alignment_) == 1) top = rect.y + (rect.height + ch) * 0.5f;
+    if (RowOf(alignment_) == 2) top = rect.y + ch;
+    left -= pad;
+    top += pad;
+    // Snap the corner to a whole pixel when the text is not rotated: crisp glyphs.
+    if (std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f) {
+        Vector2 p = m.Apply({left, top});
+        Vector2 snapped = m.Inverse().Apply({std::round(p.x), std::round(p.y)});
+        left = snapped.x;
+        top = snapped.y;
+    }
+    const Rect dst{left, top - texH_ * inv, texW_ * inv, texH_ * inv};
+    if (outline_) ctx.DrawTexture(outline_, nullptr, dst, outlineColor_);
+    ctx.DrawTexture(fill_, nullptr, dst, color());
+}
+
+}  // namespace tl
