@@ -1,0 +1,255 @@
+#include "platform/net/HttpClient.h"
+
+#include <SDL_image.h>
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Sprite.h"
+
+namespace tl {
+
+namespace {
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+};
+
+std::string Trim(std::string s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.pop_back();
+    size_t i = 0;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+        ++i;
+    return s.substr(i);
+}
+
+}  // namespace
+
+struct Transfer {
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string body;
+    size_t maxBytes = 0;
+    bool tooLarge = false;
+    std::shared_ptr<HttpOperation> op;
+    HttpClient::Callback onDone;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        curl_slist_free_all(headers);
+    }
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* self) {
+        auto* t = static_cast<Transfer*>(self);
+        size_t n = size * count;
+        if (t->op->response_.text.size() + n > t->maxBytes) {
+            t->tooLarge = true;
+            return 0;  // stops the transfer
+        }
+        t->op->response_.text.append(data, n);
+        return n;
+    }
+
+    static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
+        auto* t = static_cast<Transfer*>(self);
+        std::string line(data, size * count);
+        auto colon = line.find(':');
+        if (line.starts_with("HTTP/"))
+            t->op->response_.headers.clear();  // a redirect's headers go
+        else if (colon != std::string::npos)
+            t->op->response_.headers.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+        return size * count;
+    }
+};
+
+struct HttpClient::Impl {
+    CurlGlobal global;
+    CURLM* multi = nullptr;
+    std::map<CURL*, std::unique_ptr<Transfer>> transfers;
+    std::vector<std::unique_ptr<Transfer>> failedAtStart;
+
+    Impl() : multi(curl_multi_init()) {}
+    ~Impl() {
+        for (auto& [easy, t] : transfers)
+            curl_multi_remove_handle(multi, easy);
+        transfers.clear();
+        curl_multi_cleanup(multi);
+    }
+
+    void Finish(std::unique_ptr<Transfer> t, CURLcode code) {
+        HttpResponse& r = t->op->response_;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &r.status);
+        if (t->tooLarge) {
+            r.result = HttpResult::TooLarge;
+            r.error = "response larger than " + std::to_string(t->maxBytes) + " bytes";
+            r.text.clear();
+        } else if (code == CURLE_OPERATION_TIMEDOUT) {
+            r.result = HttpResult::TimedOut;
+            r.error = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
+        } else if (code != CURLE_OK) {
+            r.result = HttpResult::ConnectionError;
+            r.error = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
+            r.status = 0;
+        } else {
+            r.result = r.status >= 200 && r.status < 300 ? HttpResult::Success : HttpResult::ProtocolError;
+        }
+        if (t->onDone) t->onDone(r);
+    }
+};
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
+HttpClient::~HttpClient() = default;
+
+std::shared_ptr<const HttpOperation> HttpClient::Send(HttpRequest request, Callback onDone) {
+    auto t = std::make_unique<Transfer>();
+    t->op = std::make_shared<HttpOperation>();
+    t->onDone = std::move(onDone);
+    t->maxBytes = request.maxResponseBytes;
+    t->body = std::move(request.body);
+    auto op = t->op;
+
+    t->easy = curl_easy_init();
+    CURL* e = t->easy;
+    curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    if (request.timeoutSeconds > 0)
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000));
+    // A declared length over the cap is refused before any body arrives.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxResponseBytes));
+    if (request.method == "POST") {
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.data());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+    } else if (request.method != "GET") {
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
+    bool hasContentType = false;
+    for (auto& [name, value] : request.headers) {
+        std::string line = name + ": " + value;
+        hasContentType |= std::equal(name.begin(), name.end(), "content-type", "content-type" + 12,
+                                     [](char a, char b) { return std::tolower(a) == b; }) &&
+                          name.size() == 12;
+        t->headers = curl_slist_append(t->headers, line.c_str());
+    }
+    // Without this curl labels a POST body as a form.
+    if (request.method == "POST" && !hasContentType)
+        t->headers = curl_slist_append(t->headers, "Content-Type: text/plain; charset=utf-8");
+    t->headers = curl_slist_append(t->headers, "Expect:");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+
+    if (curl_multi_add_handle(impl_->multi, e) != CURLM_OK) {
+        Debug::LogError("HTTP: cannot start request to {0}", request.url);
+        op->response_.error = "cannot start request";
+        impl_->failedAtStart.push_back(std::move(t));
+        return op;
+    }
+    impl_->transfers.emplace(e, std::move(t));
+    return op;
+}
+
+std::shared_ptr<const HttpOperation> HttpClient::Get(std::string url, HttpHeaders headers,
+                                                     double timeoutSeconds, Callback onDone) {
+    HttpRequest r;
+    r.url = std::move(url);
+    r.headers = std::move(headers);
+    r.timeoutSeconds = timeoutSeconds;
+    return Send(std::move(r), std::move(onDone));
+}
+
+std::shared_ptr<const HttpOperation> HttpClient::Post(std::string url, std::string body, HttpHeaders headers,
+                                                      double timeoutSeconds, Callback onDone) {
+    HttpRequest r;
+    r.method = "POST";
+    r.url = std::move(url);
+    r.body = std::move(body);
+    r.headers = std::move(headers);
+    r.timeoutSeconds = timeoutSeconds;
+    return Send(std::move(r), std::move(onDone));
+}
+
+std::shared_ptr<const HttpOperation> HttpClient::GetTexture(std::string url, double timeoutSeconds,
+                                                            ImageCallback onDone) {
+    std::string name = url;
+    return Get(std::move(url), {}, timeoutSeconds, [name, onDone = std::move(onDone)](const HttpResponse& r) {
+        std::shared_ptr<Sprite> sprite;
+        if (r.ok()) {
+            SDL_RWops* rw = SDL_RWFromConstMem(r.text.data(), static_cast<int>(r.text.size()));
+            SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+            if (surface) {
+                sprite = Sprite::FromSurface(surface, name);
+                SDL_FreeSurface(surface);
+            } else {
+                Debug::LogWarning("HTTP: {0} is not an image", name);
+            }
+        }
+        if (onDone) onDone(r, sprite);
+    });
+}
+
+void HttpClient::Poll() {
+    auto& m = *impl_;
+    for (auto& t : m.failedAtStart) {
+        t->op->response_.result = HttpResult::ConnectionError;
+        if (t->onDone) t->onDone(t->op->response_);
+    }
+    m.failedAtStart.clear();
+    if (m.transfers.empty()) return;
+    int running = 0;
+    curl_multi_perform(m.multi, &running);
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m.multi, &queued)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        CURL* easy = msg->easy_handle;
+        CURLcode code = msg->data.result;
+        curl_multi_remove_handle(m.multi, easy);
+        auto it = m.transfers.find(easy);
+        if (it == m.transfers.end()) continue;
+        auto t = std::move(it->second);
+        m.transfers.erase(it);
+        // Callbacks may send new requests; the map is not being walked here.
+        m.Finish(std::move(t), code);
+    }
+}
+
+void HttpClient::Cancel(const std::shared_ptr<const HttpOperation>& op) {
+    auto& m = *impl_;
+    for (auto it = m.transfers.begin(); it != m.transfers.end(); ++it) {
+        if (it->second->op != op) continue;
+        curl_multi_remove_handle(m.multi, it->first);
+        it->second->op->response_.result = HttpResult::Cancelled;
+        m.transfers.erase(it);
+        return;
+    }
+}
+
+size_t HttpClient::pending() const {
+    return impl_->transfers.size() + impl_->failedAtStart.size();
+}
+
+HttpClient& HttpClient::Default() {
+    static HttpClient client;
+    return client;
+}
+
+int HttpClient::AttachTo(Engine& engine) {
+    return engine.AddHook(Phase::BeforeUpdate, [this] { Poll(); });
+}
+
+}  // namespace tl
