@@ -26,6 +26,7 @@
 #include "puzzle/ShapeLooks.h"
 #include "puzzle/ShapeTable.h"
 #include "scenes/game/GameSceneArt.h"
+#include "scenes/game/PuzzleHooks.h"
 #include "sound/GameSounds.h"
 
 namespace tl {
@@ -279,6 +280,7 @@ void RegisterGamePlayTemplate() {
                                         return d ? BuildShape(*d, parent) : nullptr;
                                     });
     }
+    RegisterPuzzleHooks();
     Resources::RegisterTemplate("TLM/GamePlay", [](Transform* parent) { return BuildGamePlay(parent); });
 }
 

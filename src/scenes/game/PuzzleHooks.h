@@ -1,0 +1,7 @@
+// Script commands and dump fields of the puzzle: place a tray or hold shape like a
+// finger, tap a tray shape; score, board, tray and hold in the dump.
+#pragma once
+
+namespace tl {
+void RegisterPuzzleHooks();
+}
