@@ -54,7 +54,8 @@ class TweenCore {
     std::unique_ptr<AnimationCurve> curve;
     std::function<void()> onComplete, onUpdate, onKill;
 
-    double elapsed = 0;  // top level: seconds since creation, delay included
+    double invDuration = 0;  // set when it starts running
+    double elapsed = 0;      // top level: seconds since creation, delay included
     SequenceCore* parent = nullptr;
     bool started = false;
     bool dead = false;
@@ -156,7 +157,11 @@ class SequenceCore final : public TweenCore {
 // the current Engine (attached on first use, dropped with that Engine).
 class TweenManager {
   public:
-    static TweenManager& Get();
+    static TweenManager& Get() {
+        // Never destroyed: an Engine that outlives static destruction may still end its link.
+        static TweenManager* manager = new TweenManager;
+        return *manager;
+    }
 
     // Takes ownership; returns null (and logs) when no Engine runs.
     TweenCore* Add(TweenCore* core, Object* target);

@@ -12,7 +12,7 @@ namespace tl::detail {
 
 float TweenCore::Progress(double pos) const {
     if (duration <= 0) return 1;
-    float t = static_cast<float>(pos / duration);
+    float t = static_cast<float>(pos * invDuration);
     if (curve) return curve->Evaluate(t);
     return EvaluateEase(ease, t, overshoot, period);
 }
@@ -32,15 +32,21 @@ void TweenCore::Goto(double t, bool forceEnd, bool fire) {
             return;
         }
     }
+    if (invDuration == 0 && duration > 0) invDuration = 1.0 / duration;  // fixed once running
     bool finite = loops >= 0;
     bool complete = forceEnd || duration <= 0 || (finite && t >= static_cast<double>(duration) * loops);
     int loop = 0;
     double pos = duration;
     if (complete) {
-        loop = finite ? std::max(loops, 1) - 1 : (duration > 0 ? static_cast<int>(t / duration) : 0);
+        loop = finite ? std::max(loops, 1) - 1 : static_cast<int>(std::max(0.0, t) * invDuration);
     } else {
-        loop = static_cast<int>(std::floor(t / duration));
+        loop = static_cast<int>(t * invDuration);  // t >= 0: truncation is floor
         pos = t - static_cast<double>(loop) * duration;
+        if (pos < 0) {  // rounding at a loop boundary
+            --loop;
+            pos += duration;
+        }
+        if (pos > duration) pos = duration;
     }
     if (loopType == LoopType::Yoyo && (loop & 1)) pos = duration - pos;
 
@@ -81,12 +87,6 @@ struct EngineLink {
     ~EngineLink() { TweenManager::Get().OnEngineGone(engine); }
 };
 }  // namespace
-
-TweenManager& TweenManager::Get() {
-    // Never destroyed: an Engine that outlives static destruction may still end its link.
-    static TweenManager* manager = new TweenManager;
-    return *manager;
-}
 
 bool TweenManager::EnsureEngine() {
     Engine* engine = Engine::Current();
