@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "extensions/ShapeParent.h"
+#include "foundations/PrefKeys.h"
 #include "platform/store/PlayerPrefs.h"
 
 namespace {
-constexpr const char* KEY_ROTATION_NUMBER = "Rotation_Number";
+constexpr std::string_view KEY_ROTATION_NUMBER = PrefKeys::KEY_ROTATION_NUMBER;
 }
 
 int ShapeRotationControl::NumberRotation() const {

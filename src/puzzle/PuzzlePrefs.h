@@ -3,23 +3,27 @@
 
 #include <string>
 
+#include "foundations/PrefKeys.h"
 #include "platform/store/PlayerPrefs.h"
 
 namespace PuzzlePrefs {
 
-inline constexpr const char* KEY_SCORE = "Score";
-inline constexpr const char* KEY_BEST_SCORE_PREFIX = "BestScore_";
-inline constexpr const char* KEY_IS_START = "IsStart";
-inline constexpr const char* KEY_INDEX_SHAPE_BLOCK_ID_PREFIX = "IndexShapeBlockID";
-inline constexpr const char* KEY_BLOCK_ID_PREFIX = "blockID";
-inline constexpr const char* KEY_IS_FILLED_PREFIX = "IsFilled";
-inline constexpr const char* KEY_IS_SHOW_HELP_NEW = "IsShowHelpNew";
-inline constexpr const char* KEY_SHAPE_ID_DATA = "ShapeIDData";
-inline constexpr const char* KEY_BLOCK_SPAWNER = "Block Spawner";
-inline constexpr const char* KEY_IS_SET_FADE = "IsSetFade";
-inline constexpr const char* KEY_IS_REPLAY = "IsReplay";
-inline constexpr const char* KEY_IS_SCORE_BOOSTER_X2 = "isScoreBoosterX2";
-inline constexpr const char* KEY_IS_TUTORIAL_MUSIC = "isTutorialMusic";
+// The catalogue's keys (literal string views, so .data() is their NUL-terminated text).
+
+inline constexpr const char* KEY_SCORE = PrefKeys::KEY_SCORE.data();
+inline constexpr const char* KEY_BEST_SCORE_PREFIX = PrefKeys::KEY_BEST_SCORE_PREFIX.data();
+inline constexpr const char* KEY_IS_START = PrefKeys::KEY_IS_START.data();
+inline constexpr const char* KEY_INDEX_SHAPE_BLOCK_ID_PREFIX =
+    PrefKeys::KEY_INDEX_SHAPE_BLOCK_ID_PREFIX.data();
+inline constexpr const char* KEY_BLOCK_ID_PREFIX = PrefKeys::KEY_BLOCK_ID_PREFIX.data();
+inline constexpr const char* KEY_IS_FILLED_PREFIX = PrefKeys::KEY_IS_FILLED_PREFIX.data();
+inline constexpr const char* KEY_IS_SHOW_HELP_NEW = PrefKeys::KEY_IS_SHOW_HELP_NEW.data();
+inline constexpr const char* KEY_SHAPE_ID_DATA = PrefKeys::KEY_SHAPE_ID_DATA.data();
+inline constexpr const char* KEY_BLOCK_SPAWNER = PrefKeys::KEY_BLOCK_SPAWNER.data();
+inline constexpr const char* KEY_IS_SET_FADE = PrefKeys::KEY_IS_SET_FADE.data();
+inline constexpr const char* KEY_IS_REPLAY = PrefKeys::KEY_IS_REPLAY.data();
+inline constexpr const char* KEY_IS_SCORE_BOOSTER_X2 = PrefKeys::KEY_IS_SCORE_BOOSTER_X2.data();
+inline constexpr const char* KEY_IS_TUTORIAL_MUSIC = PrefKeys::KEY_IS_TUTORIAL_MUSIC.data();
 
 inline int GetInt(const std::string& key, int def) {
     return tl::PlayerPrefs::GetInt(key, def);
