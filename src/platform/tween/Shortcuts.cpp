@@ -13,15 +13,14 @@ using detail::TweenManager;
 
 namespace {
 
-Tween Launch(TweenCore* core, float duration, Object* target, const char* what) {
+Tween Launch(TweenCore* core, float duration, Object* target) {
     core->duration = std::max(0.0f, duration);
-    (void)what;
     return Tween(TweenManager::Get().Add(core, target));
 }
 
 template <typename T, typename Get, typename Set>
-Tween Value(Object* target, Get get, Set set, T end, float duration, const char* what) {
-    return Launch(detail::NewValueTween<T>(std::move(get), std::move(set), end), duration, target, what);
+Tween Value(Object* target, Get get, Set set, T end, float duration) {
+    return Launch(detail::NewValueTween<T>(std::move(get), std::move(set), end), duration, target);
 }
 
 // Moves to an end position in hops: the ease drives the whole path, each hop a parabola.
@@ -118,36 +117,35 @@ class ShakeTween final : public TweenCore {
 
 }  // namespace
 
-#define TL_NEED(ptr, what)                                  \
-    if (!(ptr)) {                                           \
-        Debug::LogError("Tween: {0} with no target", what); \
-        return Tween();                                     \
+#define TL_NEED(ptr)                                            \
+    if (!(ptr)) {                                               \
+        Debug::LogError("Tween: {0} with no target", __func__); \
+        return Tween();                                         \
     }
 
 Tween Tween::Move(Transform* t, Vector3 to, float duration) {
-    TL_NEED(t, "Move");
+    TL_NEED(t);
     return Value<Vector3>(
-        t, [t] { return t->position(); }, [t](Vector3 v) { t->SetPosition(v); }, to, duration, "Move");
+        t, [t] { return t->position(); }, [t](Vector3 v) { t->SetPosition(v); }, to, duration);
 }
 
 Tween Tween::LocalMove(Transform* t, Vector3 to, float duration) {
-    TL_NEED(t, "LocalMove");
+    TL_NEED(t);
     return Value<Vector3>(
-        t, [t] { return t->localPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); }, to, duration,
-        "LocalMove");
+        t, [t] { return t->localPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); }, to, duration);
 }
 
 Tween Tween::AnchoredMove(Transform* t, Vector2 to, float duration) {
-    TL_NEED(t, "AnchoredMove");
+    TL_NEED(t);
     return Value<Vector2>(
-        t, [t] { return t->anchoredPosition(); }, [t](Vector2 v) { t->SetAnchoredPosition(v); }, to, duration,
-        "AnchoredMove");
+        t, [t] { return t->anchoredPosition(); }, [t](Vector2 v) { t->SetAnchoredPosition(v); }, to,
+        duration);
 }
 
 Tween Tween::Scale(Transform* t, Vector3 to, float duration) {
-    TL_NEED(t, "Scale");
+    TL_NEED(t);
     return Value<Vector3>(
-        t, [t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, to, duration, "Scale");
+        t, [t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, to, duration);
 }
 
 Tween Tween::Scale(Transform* t, float to, float duration) {
@@ -159,38 +157,37 @@ template <typename Get, typename Set>
 Tween Angle(Transform* t, Get get, Set set, float to, float duration, RotateMode mode) {
     auto* core = detail::NewValueTween<float>(std::move(get), std::move(set), to);
     core->shortestAngle = mode == RotateMode::Fast;
-    return Launch(core, duration, t, "Rotate");
+    return Launch(core, duration, t);
 }
 }  // namespace
 
 Tween Tween::Rotate(Transform* t, float degrees, float duration, RotateMode mode) {
-    TL_NEED(t, "Rotate");
+    TL_NEED(t);
     return Angle(
         t, [t] { return t->rotation(); }, [t](float v) { t->SetRotation(v); }, degrees, duration, mode);
 }
 
 Tween Tween::LocalRotate(Transform* t, float degrees, float duration, RotateMode mode) {
-    TL_NEED(t, "LocalRotate");
+    TL_NEED(t);
     return Angle(
         t, [t] { return t->localRotation(); }, [t](float v) { t->SetLocalRotation(v); }, degrees, duration,
         mode);
 }
 
 Tween Tween::Jump(Transform* t, Vector3 to, float jumpPower, int numJumps, float duration) {
-    TL_NEED(t, "Jump");
-    return Launch(new JumpTween(t, true, to, jumpPower, numJumps), duration, t, "Jump");
+    TL_NEED(t);
+    return Launch(new JumpTween(t, true, to, jumpPower, numJumps), duration, t);
 }
 
 Tween Tween::LocalJump(Transform* t, Vector3 to, float jumpPower, int numJumps, float duration) {
-    TL_NEED(t, "LocalJump");
-    return Launch(new JumpTween(t, false, to, jumpPower, numJumps), duration, t, "LocalJump");
+    TL_NEED(t);
+    return Launch(new JumpTween(t, false, to, jumpPower, numJumps), duration, t);
 }
 
 Tween Tween::ShakePosition(Transform* t, float duration, Vector3 strength, int vibrato, float randomness,
                            bool fadeOut) {
-    TL_NEED(t, "ShakePosition");
-    return Launch(new ShakeTween(t, false, strength, vibrato, randomness, fadeOut), duration, t,
-                  "ShakePosition");
+    TL_NEED(t);
+    return Launch(new ShakeTween(t, false, strength, vibrato, randomness, fadeOut), duration, t);
 }
 
 Tween Tween::ShakePosition(Transform* t, float duration, float strength, int vibrato, float randomness,
@@ -200,8 +197,8 @@ Tween Tween::ShakePosition(Transform* t, float duration, float strength, int vib
 
 Tween Tween::ShakeScale(Transform* t, float duration, Vector3 strength, int vibrato, float randomness,
                         bool fadeOut) {
-    TL_NEED(t, "ShakeScale");
-    return Launch(new ShakeTween(t, true, strength, vibrato, randomness, fadeOut), duration, t, "ShakeScale");
+    TL_NEED(t);
+    return Launch(new ShakeTween(t, true, strength, vibrato, randomness, fadeOut), duration, t);
 }
 
 Tween Tween::ShakeScale(Transform* t, float duration, float strength, int vibrato, float randomness,
@@ -210,16 +207,16 @@ Tween Tween::ShakeScale(Transform* t, float duration, float strength, int vibrat
 }
 
 Tween Tween::Fade(Graphic* g, float alpha, float duration) {
-    TL_NEED(g, "Fade");
+    TL_NEED(g);
     return Value<float>(
         g, [g] { return g->color().a; }, [g](float a) { g->SetColor(g->color().WithAlpha(a)); }, alpha,
-        duration, "Fade");
+        duration);
 }
 
 Tween Tween::ColorTo(Graphic* g, Color color, float duration) {
-    TL_NEED(g, "ColorTo");
+    TL_NEED(g);
     return Value<Color>(
-        g, [g] { return g->color(); }, [g](Color c) { g->SetColor(c); }, color, duration, "ColorTo");
+        g, [g] { return g->color(); }, [g](Color c) { g->SetColor(c); }, color, duration);
 }
 
 #undef TL_NEED
@@ -231,7 +228,7 @@ Tween Generic(std::function<T()> get, std::function<void(T)> set, T end, float d
         Debug::LogError("Tween: To() needs a getter and a setter");
         return Tween();
     }
-    return Value<T>(target, std::move(get), std::move(set), end, duration, "To");
+    return Value<T>(target, std::move(get), std::move(set), end, duration);
 }
 }  // namespace
 

@@ -186,7 +186,17 @@ TEST_F(TweenTest, NestedTweensBelongToTheSequence) {
     EXPECT_FALSE(Tween::IsTweening(a));  // by target sees top-level tweens only
     s.Append(s);                         // into itself: refused
     Sequence::Create().Append(inner);    // already nested: refused
-    engine.Run(60);
+    // A sequence inside a sequence runs on the outer timeline.
+    Transform* b = NewTransform("b");
+    Sequence inside = Sequence::Create().AppendInterval(0.25f).Append(
+        Tween::LocalMove(b, {2, 0, 0}, 0.5f).SetEase(Ease::Linear));
+    Sequence outer = Sequence::Create().AppendInterval(0.25f).Append(inside);
+    EXPECT_FLOAT_EQ(outer.Duration(), 1.0f);
+    engine.Run(45);  // 0.75: 0.25 into the inner move
+    EXPECT_NEAR(b->localPosition().x, 1.0f, 1e-3f);
+    engine.Run(15);
+    EXPECT_EQ(b->localPosition().x, 2.0f);
+    EXPECT_FALSE(outer.IsActive());
     EXPECT_EQ(a->localPosition().x, 1.0f);
     EXPECT_FALSE(inner.IsActive());
     EXPECT_FALSE(s.IsActive());
