@@ -91,17 +91,23 @@ void ParticleSystem::Simulate(float dt) {
     }
     if (particles_.empty()) return;
     float g = 9.81f * gravity * HierarchyScale();
+    // Ageing alone is invisible without fading or resizing: a still burst lets frames be skipped.
+    bool changed = fadeOut || endSizeMultiplier != 1;
     size_t live = 0;
     for (Particle& p : particles_) {
         p.age += dt;
-        if (p.age >= p.lifetime) continue;
+        if (p.age >= p.lifetime) {
+            changed = true;
+            continue;
+        }
         p.velocity.y -= g * dt;
+        changed = changed || p.velocity.x != 0 || p.velocity.y != 0 || p.angularVelocity != 0;
         p.position += p.velocity * dt;
         p.rotation += p.angularVelocity * dt;
         particles_[live++] = p;
     }
     particles_.resize(live);
-    Changes::Mark();  // moved or died: either way the frame changed
+    if (changed) Changes::Mark();
 }
 
 void ParticleSystem::Update() {

@@ -20,6 +20,8 @@ namespace tl {
 
 namespace {
 Display* g_current = nullptr;
+// SDL's blitters have their fast paths for an opaque 32-bit target, as a window is.
+constexpr Uint32 kTargetFormat = SDL_PIXELFORMAT_RGB888;
 
 // A GL driver that rasterises on the CPU costs more than SDL's own software renderer.
 bool IsCpuGl() {
@@ -80,7 +82,7 @@ bool Display::OpenHeadless() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     windowW_ = std::max(1, options_.width);
     windowH_ = std::max(1, options_.height);
-    target_ = SDL_CreateRGBSurfaceWithFormat(0, windowW_, windowH_, 32, SDL_PIXELFORMAT_RGBA32);
+    target_ = SDL_CreateRGBSurfaceWithFormat(0, windowW_, windowH_, 32, kTargetFormat);
     if (!target_) {
         Debug::LogError("Display: no offscreen surface: {0}", SDL_GetError());
         return false;
@@ -316,7 +318,7 @@ void Display::Resize(int width, int height) {
     renderer_ = nullptr;
     windowW_ = width;
     windowH_ = height;
-    target_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    target_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kTargetFormat);
     if (target_) renderer_ = SDL_CreateSoftwareRenderer(target_);
     if (!renderer_) {
         Debug::LogError("Display: cannot resize to {0}x{1}: {2}", width, height, SDL_GetError());
