@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -262,7 +264,9 @@ int Main(int argc, char** argv) {
         std::fputs(Usage().c_str(), stdout);
         return 0;
     }
-    return Run(cl.options);
+    int code = Run(cl.options);
+    SDL_Quit();  // hints and subsystems that modules set up along the way
+    return code;
 }
 
 }  // namespace tl::app

@@ -113,7 +113,8 @@ FontLibrary& FontLibrary::Get() {
 }
 
 FontLibrary::FontLibrary() {
-    if (!FcInit()) Debug::LogError("Text: fontconfig did not initialise; only font files given by path work");
+    fcReady_ = FcInit();
+    if (!fcReady_) Debug::LogError("Text: fontconfig did not initialise; only font files given by path work");
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         Debug::LogError("Text: TTF_Init failed: {0}", TTF_GetError());
     } else {
@@ -128,7 +129,10 @@ FontLibrary::~FontLibrary() {
     open_.clear();
     for (auto& f : faces_)
         if (f.charset) FcCharSetDestroy(f.charset);
+    faces_.clear();
     if (ttfReady_) TTF_Quit();
+    // FcInit's configuration is only released by FcFini; nothing else here uses fontconfig.
+    if (fcReady_) FcFini();
 }
 
 std::string FontLibrary::LanguageOf(std::string_view key) {

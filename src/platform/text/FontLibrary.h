@@ -77,6 +77,7 @@ class FontLibrary {
     int ByCharset(char32_t c, FontStyle style);
 
     bool ttfReady_ = false;
+    bool fcReady_ = false;
     std::vector<FaceEntry> faces_;
     std::map<std::tuple<std::string, int, bool, bool>, int> faceIds_;  // file, index, bold, italic
     std::map<std::pair<std::string, FontStyle>, int> keyCache_;
