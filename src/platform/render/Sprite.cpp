@@ -60,7 +60,9 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& path) {
     if (!in || data.empty()) {
         Debug::LogError("Sprite: cannot read {0}", path);
     } else if (EndsWith(path, ".svg")) {
-        probe = IMG_LoadSVG_RW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())));
+        SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+        probe = IMG_LoadSVG_RW(rw);  // the SVG loaders leave the stream open
+        SDL_RWclose(rw);
         if (probe) sprite->svg_ = std::move(data);
     } else {
         probe = ToRGBA(IMG_Load_RW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1));
@@ -100,8 +102,9 @@ SDL_Surface* Sprite::Rasterize(float scale) const {
     if (bitmap_) return SDL_DuplicateSurface(bitmap_);
     int w = std::max(1, static_cast<int>(std::lround(size_.x * scale)));
     int h = std::max(1, static_cast<int>(std::lround(size_.y * scale)));
-    SDL_Surface* s =
-        IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(svg_.data(), static_cast<int>(svg_.size())), w, h);
+    SDL_RWops* rw = SDL_RWFromConstMem(svg_.data(), static_cast<int>(svg_.size()));
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
     if (!s) Debug::LogError("Sprite: cannot rasterise {0}: {1}", name_, IMG_GetError());
     return ToRGBA(s);
 }
