@@ -13,6 +13,7 @@
 
 #include "app/script/Dump.h"
 #include "app/script/ScriptRunner.h"
+#include "foundations/Sheduler.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -175,12 +176,13 @@ int Run(const AppOptions& o) {
     RegisterAppCommands();
     RegisterAppDumpFields();
 
+    // Scenes first: they register the game's own script commands, which the script check needs.
+    std::vector<std::string> scenes = RegisterScenes();
     ScriptRunner script;
     if (!o.script.empty() && !script.LoadFile(o.script)) {
         Debug::LogError("{0}", script.error());
         return 2;
     }
-    std::vector<std::string> scenes = RegisterScenes();
     const std::string sceneName = o.scene.empty() ? DefaultScene() : o.scene;
     if (std::find(scenes.begin(), scenes.end(), sceneName) == scenes.end()) {
         std::string known;
@@ -202,8 +204,11 @@ int Run(const AppOptions& o) {
     audioOptions.headless = o.headless;
     Audio audio(audioOptions);
 
-    if (PlayerPrefs::Open() == PrefStore::OpenStatus::Locked)
-        Debug::LogWarning("{0}", PlayerPrefs::LockedMessage(PlayerPrefs::Store().file()));
+    // Two copies writing one store would lose progress: the second one stops here.
+    if (PlayerPrefs::Open() == PrefStore::OpenStatus::Locked) {
+        Debug::LogError("{0}", PlayerPrefs::LockedMessage(PlayerPrefs::Store().file()));
+        return 1;
+    }
     if (!script.RunLeadingPrefs()) {
         Debug::LogError("{0}", script.error());
         return 2;
@@ -216,6 +221,7 @@ int Run(const AppOptions& o) {
         auto engine = std::make_unique<Engine>(fixedClock ? 1.0 / 60.0 : 0.0);
         display.Attach(*engine);
         int autosave = AttachAutosave(*engine);
+        Core::Sheduler::Init();
         SceneManager::LoadScene(sceneName);
 
         const int frameCap = o.frames >= 0                      ? o.frames

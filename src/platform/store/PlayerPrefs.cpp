@@ -364,7 +364,7 @@ PrefStore& PlayerPrefs::Store() {
 
 std::string PlayerPrefs::LockedMessage(const std::filesystem::path& file) {
     return "Tessaloom is already running with the data in " + file.parent_path().string() +
-           ". Close the other copy first; this copy will not save anything.";
+           ". Close the other copy first.";
 }
 
 }  // namespace tl

@@ -158,9 +158,3 @@ void RegisterPuzzleHooks() {
 }
 
 }  // namespace tl
-
-namespace {
-// The app checks a script before it registers the scenes, so the puzzle's commands must
-// exist from program start.
-[[maybe_unused]] const bool kHooksRegistered = (tl::RegisterPuzzleHooks(), true);
-}  // namespace
