@@ -67,7 +67,7 @@ class Display {
     // Draws at the next Render even if nothing changed (after an expose, say).
     void RequestRedraw() { redraw_ = true; }
 
-    // The current frame as a new RGBA surface (drawn first if it is stale); caller frees.
+    // The current frame, drawn afresh, as a new RGBA32 surface; caller frees.
     SDL_Surface* Capture();
     // Writes the current frame as PNG. False (logged) on failure.
     bool Screenshot(const std::string& path);
