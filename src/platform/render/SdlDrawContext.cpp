@@ -29,7 +29,12 @@ void SdlDrawContext::DrawTexture(SDL_Texture* texture, const SDL_Rect* src, Rect
     if (std::fabs(m.b) < kEps && std::fabs(m.c) < kEps) {
         // Axis-aligned: the common case, no rotation.
         float w = m.a * dst.width, h = -m.d * dst.height;
-        SDL_FRect r{center.x - std::fabs(w) / 2, center.y - std::fabs(h) / 2, std::fabs(w), std::fabs(h)};
+        // Edges rounded one by one, so quads that share an edge (9-slice parts, a grid) tile
+        // without a seam; the software renderer would round each rect's origin and size apart.
+        float x0 = std::round(center.x - std::fabs(w) / 2), x1 = std::round(center.x + std::fabs(w) / 2);
+        float y0 = std::round(center.y - std::fabs(h) / 2), y1 = std::round(center.y + std::fabs(h) / 2);
+        if (x1 <= x0 || y1 <= y0) return;
+        SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
         int flip = (w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (h < 0 ? SDL_FLIP_VERTICAL : 0);
         if (flip == 0)
             SDL_RenderCopyF(renderer_, texture, src, &r);
