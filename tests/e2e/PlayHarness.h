@@ -1,0 +1,138 @@
+// Plays the real tessaloom binary headless: writes a script, runs it in a fresh folder
+// with a fresh store, and reads back the dumps the script wrote.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using Cell = std::pair<int, int>;  // row, column; row 0 at the top
+
+// Script lines that store a resumable board: every listed cell filled with `id`.
+// The tutorial is marked done so the start resumes the board instead of a new game.
+inline std::string BoardPrefs(const std::vector<Cell>& cells, int id = 0) {
+    std::string s = "pref IsShowHelpNew int 1\n";
+    for (auto [r, c] : cells) {
+        int n = r * 8 + c;
+        s += "pref blockID" + std::to_string(n) + " int " + std::to_string(id) + "\n";
+        s += "pref IsFilled" + std::to_string(n) + " int 1\n";
+    }
+    return s;
+}
+
+// No two free cells side by side in a row: none of the debug bag's first shapes fits.
+inline std::vector<Cell> Checkerboard() {
+    std::vector<Cell> cells;
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+            if ((r + c) % 2 == 0) cells.push_back({r, c});
+    return cells;
+}
+
+// The 8 x 8 board of a dump as rows of block IDs, -1 for empty.
+using Board = std::vector<std::vector<int>>;
+inline Board EmptyBoard() {
+    return Board(8, std::vector<int>(8, -1));
+}
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr
+};
+
+class Play : public ::testing::Test {
+  protected:
+    fs::path dir;
+
+    void SetUp() override {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+        name += "." + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        for (char& ch : name)
+            if (ch == '/') ch = '_';
+        dir = fs::path(TL_TEST_BINARY_DIR) / "e2e-play" / name;
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ASSERT_TRUE(fs::exists(Binary())) << Binary();
+    }
+
+    static fs::path Binary() { return fs::path(TL_TEST_BINARY_DIR) / "src" / "tessaloom"; }
+
+    // Runs `script` from the test's folder (relative dump and screenshot paths land there).
+    RunResult Tessaloom(const std::string& script, int seed = 3) {
+        std::ofstream(dir / "script.txt") << script;
+        std::string cmd = "cd '" + dir.string() + "' && '" + Binary().string() + "' --headless --seed " +
+                          std::to_string(seed) + " --data data --script script.txt 2>&1";
+        RunResult r;
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return r;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            r.output.append(buf, n);
+        int status = pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+
+    // The dump the script wrote with `dump NAME.json`; null when it is missing.
+    Json Dump(const std::string& name) const {
+        std::ifstream in(dir / (name + ".json"));
+        if (!in) {
+            ADD_FAILURE() << "no dump " << name;
+            return nullptr;
+        }
+        return Json::parse(in, nullptr, false);
+    }
+
+    static Board BoardOf(const Json& d) {
+        if (!d.is_object() || !d.contains("board") || !d["board"].is_array()) return {};
+        return d["board"].get<Board>();
+    }
+    static std::vector<int> Ints(const Json& d, const char* field) {
+        if (!d.is_object() || !d.contains(field) || !d[field].is_array()) return {};
+        return d[field].get<std::vector<int>>();
+    }
+    static int Int(const Json& d, const char* field, int def = -999) {
+        if (!d.is_object() || !d.contains(field) || !d[field].is_number_integer()) return def;
+        return d[field].get<int>();
+    }
+    static bool Flag(const Json& d, const char* field, bool def = false) {
+        if (!d.is_object() || !d.contains(field) || !d[field].is_boolean()) return def;
+        return d[field].get<bool>();
+    }
+    static int Pref(const Json& d, const std::string& key, int def = -999) {
+        if (!d.contains("prefs") || !d["prefs"].contains(key)) return def;
+        const Json& v = d["prefs"][key];
+        return v.is_number_integer() ? v.get<int>() : def;
+    }
+    static bool Popup(const Json& d, const std::string& name) {
+        return d.contains("popups") && d["popups"].is_object() && d["popups"].value(name, false);
+    }
+    static bool HasButton(const Json& d, const std::string& name) {
+        if (!d.contains("buttons")) return false;
+        for (const Json& b : d["buttons"])
+            if (b.value("name", "") == name) return true;
+        return false;
+    }
+    static int LogCount(const Json& d, const std::string& needle) {
+        int n = 0;
+        if (d.contains("log"))
+            for (const Json& line : d["log"])
+                if (line.is_string() && line.get<std::string>().find(needle) != std::string::npos) ++n;
+        return n;
+    }
+};
+
+}  // namespace e2e
