@@ -1,11 +1,23 @@
 #include "puzzle/Block.h"
 
 #include "platform/core/Random.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
 #include "puzzle/BlockData.h"
 #include "puzzle/GameController.h"
-#include "puzzle/Motion.h"
 #include "puzzle/PuzzlePrefs.h"
+
+namespace {
+
+// A graphic fades one way at a time: a new fade replaces the one running on it. Fades are
+// linear and start from the alpha shown when their delay ends.
+void FadeTo(tl::Graphic* g, float alpha, float duration, float delay = 0) {
+    if (!g) return;
+    tl::Tween::Kill(g);
+    tl::Tween::Fade(g, alpha, duration).SetEase(tl::Ease::Linear).SetDelay(delay);
+}
+
+}  // namespace
 
 bool Block::IsHint() const {
     return blockHint && blockHint->enabled();
@@ -56,25 +68,24 @@ void Block::StopDemoBreaking() {
 void Block::SetFaded() {
     if (!isFilled) return;
     float d = tl::Random::Range(0.0f, 0.5f);
-    Anim::FadeTo(blockImage, 0.0f, 0.5f, d);
-    Anim::FadeTo(blockFaded, 1.0f, 0.5f, d, {}, true);
+    FadeTo(blockImage, 0.0f, 0.5f, d);
+    FadeTo(blockFaded, 1.0f, 0.5f, d);
 }
 
 void Block::StopFaded() {
     float d = tl::Random::Range(0.0f, 0.5f);
-    if (isFilled) Anim::FadeTo(blockImage, 1.0f, 0.5f, d);
-    Anim::FadeTo(blockFaded, 0.0f, 0.5f, d, {}, true);
+    if (isFilled) FadeTo(blockImage, 1.0f, 0.5f, d);
+    FadeTo(blockFaded, 0.0f, 0.5f, d);
 }
 
 void Block::SetBlockImage(const SpritePtr& sprite, int id, tl::Color effectColor) {
     if (blockImage) {
-        Motion* m = Motion::Of(blockImage->gameObject());
-        m->Kill(Motion::Scale);
-        m->Kill(Motion::Alpha);
+        tl::Tween::Kill(blockImage->transform());
+        tl::Tween::Kill(blockImage.get());
         blockImage->SetSprite(sprite);
         blockImage->SetColor(tl::Color::white());
         blockImage->transform()->SetLocalScale({0, 0, 1});
-        Anim::ScaleTo(blockImage->transform(), {1, 1, 1}, 0.2f);
+        tl::Tween::Scale(blockImage->transform(), {1, 1, 1}, 0.2f);
     }
     currentBlockImage = sprite;
     blockID = id;
@@ -107,30 +118,32 @@ void Block::ClearBlock(float delay) {
         if (!b) return;
         if (b->frameImage) {
             b->frameImage->SetColor(tl::Color(1, 1, 1, 0));
-            Anim::FadeTo(b->frameImage, 1.0f, 0.35f, 0.3f);
+            FadeTo(b->frameImage, 1.0f, 0.35f, 0.3f);
         }
         if (b->blockImage) {
             tl::Ref<Block> cell(b);
-            Anim::ScaleTo(
-                b->blockImage->transform(), {0, 0, 1}, 0.5f,
-                [cell] {
-                    Block* c = cell.get();
-                    if (!c || !c->blockImage) return;
-                    c->blockImage->transform()->SetLocalScale({1, 1, 1});
-                    // A refill during the sweep may have filled the cell again: keep its piece.
-                    if (c->isFilled) return;
-                    c->blockImage->SetSprite(SpritePtr{});
-                    c->currentBlockImage = nullptr;
-                },
-                0, Ease::InOutQuad);
-            Anim::FadeTo(b->blockImage, 0.0f, 0.3f);
+            tl::Transform* piece = b->blockImage->transform();
+            tl::Tween::Kill(piece);
+            tl::Tween::Scale(piece, {0, 0, 1}, 0.5f).SetEase(tl::Ease::InOutQuad).OnComplete([cell] {
+                Block* c = cell.get();
+                if (!c || !c->blockImage) return;
+                c->blockImage->transform()->SetLocalScale({1, 1, 1});
+                // A refill during the sweep may have filled the cell again: keep its piece.
+                if (c->isFilled) return;
+                c->blockImage->SetSprite(SpritePtr{});
+                c->currentBlockImage = nullptr;
+            });
+            FadeTo(b->blockImage, 0.0f, 0.3f);
         }
         if (b->onCleared) b->onCleared(b);
     };
-    if (delay > 0)
-        Motion::Of(gameObject())->Play(Motion::Custom, 0, {}, sweep, delay);
-    else
+    if (delay > 0) {
+        // One pending sweep per cell: a newer delayed one replaces it.
+        tl::Tween::Kill(this);
+        tl::Sequence::Create().SetDelay(delay).OnComplete(sweep).SetTarget(this);
+    } else {
         sweep();
+    }
 }
 
 void Block::LoadDataBlock() {
@@ -144,7 +157,7 @@ void Block::LoadDataBlock() {
     if (blockImage) {
         blockImage->SetSprite(currentBlockImage);
         blockImage->transform()->SetLocalScale({1, 1, 1});
-        Anim::FadeTo(blockImage, 1.0f, 0.5f);
+        FadeTo(blockImage, 1.0f, 0.5f);
     }
 }
 
@@ -157,8 +170,8 @@ void Block::ResetBlock() {
     currentBlockImage = nullptr;
     if (blockImage) {
         blockImage->gameObject()->SetActive(true);
-        Anim::FadeTo(blockImage, 0.0f, 0.5f);
+        FadeTo(blockImage, 0.0f, 0.5f);
     }
-    Anim::FadeTo(blockFaded, 0.0f, 0.5f, 0, {}, true);
+    FadeTo(blockFaded, 0.0f, 0.5f);
     blockEffect_Color = tl::Color::white();
 }

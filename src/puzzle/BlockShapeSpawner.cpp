@@ -10,9 +10,9 @@
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Singleton.h"
+#include "platform/tween/Tween.h"
 #include "puzzle/GameController.h"
 #include "puzzle/GamePlay.h"
-#include "puzzle/Motion.h"
 #include "puzzle/PuzzlePrefs.h"
 #include "puzzle/PuzzleRules.h"
 #include "puzzle/ShapeInfo.h"
@@ -158,7 +158,9 @@ void BlockShapeSpawner::FillShapeContainer() {
         ShapeInfo* s = drawn[i];
         if (!s) continue;
         s->transform()->SetAnchoredPosition({kSlideFrom.x, kSlideFrom.y});
-        Anim::LocalMoveTo(s->transform(), {0, 0, 0}, kSlideTime, {}, kSlideStagger * float(i));
+        s->moveTween.Kill();
+        s->moveTween =
+            tl::Tween::LocalMove(s->transform(), {0, 0, 0}, kSlideTime).SetDelay(kSlideStagger * float(i));
     }
     int gen = ++fillGeneration_;
     float arrive = kSlideStagger * float(drawn.size() - 1) + kSlideTime;
@@ -181,7 +183,8 @@ void BlockShapeSpawner::FillShapeContainer(tl::Transform* container, int shapeID
     }
     s->transform()->SetAnchoredPosition({kSlideFrom.x, kSlideFrom.y});
     tl::Ref<BlockShapeSpawner> self(this);
-    Anim::LocalMoveTo(s->transform(), {0, 0, 0}, kSlideTime, [self] {
+    s->moveTween.Kill();
+    s->moveTween = tl::Tween::LocalMove(s->transform(), {0, 0, 0}, kSlideTime).OnComplete([self] {
         if (self) self->CheckOnBoardShapeStatus();
     });
 }
@@ -201,7 +204,8 @@ void BlockShapeSpawner::ReorderShapes() {
         tl::Transform* to = empty.front();
         empty.pop_front();
         s->transform()->SetParent(to, true);
-        Anim::LocalMoveTo(s->transform(), {0, 0, 0}, 0.3f);
+        s->moveTween.Kill();
+        s->moveTween = tl::Tween::LocalMove(s->transform(), {0, 0, 0}, 0.3f);
         empty.push_back(c);
     }
 }

@@ -14,12 +14,12 @@
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/tween/Tween.h"
 #include "puzzle/Block.h"
 #include "puzzle/BlockShapeSpawner.h"
 #include "puzzle/GameBoardGenerator.h"
 #include "puzzle/GameController.h"
 #include "puzzle/GamePlayUI.h"
-#include "puzzle/Motion.h"
 #include "puzzle/PuzzlePrefs.h"
 #include "puzzle/PuzzleRules.h"
 #include "puzzle/ScoreManager.h"
@@ -186,8 +186,10 @@ void GamePlay::HandlePick(ShapeInfo* shape, tl::Vector2 pointerWorld) {
     currentShape = shape;
     tl::Transform* t = shape->transform();
     float bs = BlockSize();
-    Anim::ScaleTo(t, {bs, bs, 1}, 0.3f);
-    Anim::MoveTo(t, {pointerWorld.x, pointerWorld.y + kLift, 0}, 0.3f);
+    shape->scaleTween.Kill();
+    shape->scaleTween = tl::Tween::Scale(t, {bs, bs, 1}, 0.3f);
+    shape->moveTween.Kill();
+    shape->moveTween = tl::Tween::Move(t, {pointerWorld.x, pointerWorld.y + kLift, 0}, 0.3f);
     shape->SetSelect(true);
     isDragCurrentShape = false;
     PlaySound(blockSelectSound);
@@ -217,10 +219,8 @@ void GamePlay::HandleDrag(tl::Vector2 pointerWorld) {
     if (!shape) return;
     tl::Transform* t = shape->transform();
     if (!isDragCurrentShape) {
-        if (auto* m = t->gameObject()->GetComponent<Motion>()) {
-            m->Complete(Motion::Scale);
-            m->Complete(Motion::Position);
-        }
+        shape->scaleTween.Complete();
+        shape->moveTween.Complete();
     }
     isDragCurrentShape = true;
     float bs = BlockSize();
@@ -298,15 +298,18 @@ void GamePlay::HandleRelease() {
         // A. Back to the slot, turned on a short tap, or parked in the hold slot.
         float noted = t->localPosition().xy().Magnitude();
         float s = ShapeBlockScale();
-        Anim::LocalMoveTo(t, {0, 0, 0}, 0.3f);
-        Anim::ScaleTo(t, {s, s, 1}, 0.3f);
+        shape->moveTween.Kill();
+        shape->moveTween = tl::Tween::LocalMove(t, {0, 0, 0}, 0.3f);
+        shape->scaleTween.Kill();
+        shape->scaleTween = tl::Tween::Scale(t, {s, s, 1}, 0.3f);
         bool tap = rot && rot->RotaitonEnable() && rot->NumberRotation() > 0 && noted <= kTapDistance &&
                    tl::Time::time - timePointerDown < kTapTime && slot && slot->IsRotaion() &&
                    !slot->rotating;
         bool parked = false;
         if (tap) {
             if (helpSaveBlock && !helpSaveBlock->isComplete) helpSaveBlock->StopTutorial();
-            Anim::RotateTo(t, -90, 0.3f);
+            shape->turnTween.Kill();
+            shape->turnTween = tl::Tween::LocalRotate(t, -90, 0.3f, tl::RotateMode::FastBeyond360);
             tl::Ref<ShapeInfo> old(shape);
             tl::Ref<tl::Transform> container(slotT);
             tl::Ref<ShapeParent> slotRef(slot);
@@ -318,7 +321,7 @@ void GamePlay::HandleRelease() {
                 if (ShapeInfo* turned =
                         spawner->CreateShapeWithID(container, next->ShapeID, slotRef->shapeID)) {
                     turned->transform()->SetAsFirstSibling();
-                    if (auto* m = o->gameObject()->GetComponent<Motion>()) m->CompleteAll();
+                    tl::Tween::Complete(o->transform());
                     tl::Destroy(o->gameObject());
                 }
                 spawner->CheckOnBoardShapeStatus();
@@ -359,7 +362,7 @@ void GamePlay::HandleRelease() {
             }
         }
         SetImageToPlacingBlocks();
-        if (auto* m = t->gameObject()->GetComponent<Motion>()) m->KillAll();
+        tl::Tween::Kill(t);
         if (spawner) spawner->CheckLstSaveBlockID(shape);
         shape->StartRoutine(shape->SetDestroy(hittingBlock));
         currentShape = nullptr;

@@ -5,7 +5,6 @@
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/ui/Image.h"
-#include "puzzle/Motion.h"
 
 namespace {
 
@@ -100,7 +99,10 @@ void ShapeInfo::SetSelect(bool isSelect) {
     if (!haveImages_) CreateBlockList();
     tl::Vector3 s = isSelect ? tl::Vector3{0.85f, 0.85f, 0} : tl::Vector3{1, 1, 0};
     for (auto& img : images_)
-        if (img) Anim::ScaleTo(img->transform(), s, 0.2f);
+        if (img) {
+            tl::Tween::Kill(img->transform());  // a new press turns the last one around
+            tl::Tween::Scale(img->transform(), s, 0.2f);
+        }
 }
 
 tl::Routine ShapeInfo::SetDestroy(tl::Ref<tl::Transform> hittingBlock) {

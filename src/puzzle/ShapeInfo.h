@@ -6,6 +6,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
+#include "platform/tween/Tween.h"
 #include "puzzle/ShapeLooks.h"
 
 namespace tl {
@@ -29,6 +30,10 @@ class ShapeInfo : public tl::Component {
     int ShapeID = -1;
 
     bool isCanAction = true;
+
+    // The tweens on the shape's own transform, one per channel: the tray slide, the lift on
+    // a pick and the way back all move it, and a new move replaces the one still running.
+    tl::Tween moveTween, scaleTween, turnTween;
 
     // Parses a child name; false when it is not a block ("Shadow", "Block-1").
     static bool ParseBlockName(const std::string& name, int* row, int* column);
