@@ -1,0 +1,20 @@
+// The first-play tutorial's part of the game-play template: the overlay, the three hands
+// and the rotation-button highlight, and the steps of resources/data/tutorial.json.
+#pragma once
+
+namespace tl {
+class GameObject;
+class Transform;
+}  // namespace tl
+class HelpNewControl;
+
+// Builds the tutorial's objects into the play area (the overlay goes below the board and
+// the tray, so those stay bright while the rest of the screen dims) and wires `help`:
+// its steps, the slot it deals into and the rotation button it lifts in the last step
+// (may be null).
+void BuildTutorial(HelpNewControl* help, tl::Transform* playArea, tl::Transform* shapeSlot,
+                   tl::GameObject* rotationButton);
+
+// The dump field "tutorial": stepIndex, isHelpDone, the rotation step's two flags and
+// done ("IsShowHelpNew" is 1).
+void RegisterTutorialDump();
