@@ -222,6 +222,9 @@ GameObject* BuildGamePlay(Transform* parent) {
     spawner->helpSaveBlock = helpSave;
     spawner->gamePlay = play;
     spawner->shapeBlockPoolCount = 1;
+    // The slots keep their records when shapes close up, so a closed-up shape would be taken
+    // for a turned one and turned back into its neighbour's kind: shapes stay in their slots.
+    spawner->isReorderShapes = false;
 
     // The failure notice.
     GameObject* alert = GameObject::Create("Alert", root->transform());
