@@ -55,6 +55,14 @@ void HelpNewControl::SetIsShowHelpNew(bool done) const {
     tl::PlayerPrefs::Save();
 }
 
+bool HelpNewControl::StartsTutorial() const {
+    if (IsShowHelpNew()) return false;
+    if (!steps.empty()) return true;
+    Debug::LogError("HelpNewControl: no tutorial steps; the first game starts as a normal game");
+    SetIsShowHelpNew(true);
+    return false;
+}
+
 const HelpNewStep& HelpNewControl::CurrentStep() const {
     static const HelpNewStep none;
     if (stepIndex < 0 || stepIndex >= int(steps.size())) return none;

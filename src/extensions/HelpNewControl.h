@@ -93,6 +93,11 @@ class HelpNewControl : public tl::Component {
     bool IsRunning() const { return !isHelpDone && stepIndex < int(steps.size()); }
     bool IsRotationStep() const { return !steps.empty() && stepIndex + 1 == int(steps.size()); }
 
+    // Whether this game starts with the tutorial: not finished yet and its steps are
+    // there. Without steps (the data file missing) it logs and counts as finished, so the
+    // game is still playable and scores.
+    bool StartsTutorial() const;
+
     // Lays out the current step's pattern; playAnimShowBlock first replays every cell's
     // appear animation, scaleTime times faster.
     void CreateGameBoard(bool playAnimShowBlock, float scaleTime);
