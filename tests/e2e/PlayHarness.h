@@ -20,10 +20,10 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using Cell = std::pair<int, int>;  // row, column; row 0 at the top
 
-// Script lines that store a resumable board: every listed cell filled with `id`.
-// The tutorial is marked done so the start resumes the board instead of a new game.
+// Script lines that store a resumable board (after the tutorial): every listed cell filled
+// with `id`.
 inline std::string BoardPrefs(const std::vector<Cell>& cells, int id = 0) {
-    std::string s = "pref IsShowHelpNew int 1\n";
+    std::string s;
     for (auto [r, c] : cells) {
         int n = r * 8 + c;
         s += "pref blockID" + std::to_string(n) + " int " + std::to_string(id) + "\n";

@@ -14,9 +14,11 @@ namespace {
 
 // The loading screen fills for 2 s and hides 2 s later; until then it covers the board.
 const std::string kLoaded = "wait 4.5\n";
+// Games after the first-play tutorial, so a start goes straight to the tray.
+const std::string kTutorialDone = "pref IsShowHelpNew int 1\n";
 // The debug bag "Block Spawner" 1 deals 18, 7, 14 (big corner, flat line of 5, small
 // corner) to every new game, then 11, 4, 5.
-const std::string kDebugBag = "pref \"Block Spawner\" int 1\n";
+const std::string kDebugBag = "pref \"Block Spawner\" int 1\n" + kTutorialDone;
 const std::vector<int> kFirstTray{18, 7, 14};
 
 std::vector<bool> Usable(const Json& d) {
@@ -30,7 +32,7 @@ class FreshStart : public Play, public ::testing::WithParamInterface<int> {};
 
 TEST_P(FreshStart, DealsThreeShapesWhenTheStartRoutineEnds) {
     const int bag = GetParam();
-    RunResult r = Tessaloom("pref \"Block Spawner\" int " + std::to_string(bag) +
+    RunResult r = Tessaloom(kTutorialDone + "pref \"Block Spawner\" int " + std::to_string(bag) +
                             "\n"
                             "wait 1.4\n dump before.json\n"
                             "wait 0.2\n dump dealt.json\n"
@@ -41,8 +43,6 @@ TEST_P(FreshStart, DealsThreeShapesWhenTheStartRoutineEnds) {
     EXPECT_EQ(Ints(before, "tray"), (std::vector<int>{-1, -1, -1}));
     EXPECT_TRUE(Popup(before, "PopupLoadScene"));
     EXPECT_EQ(BoardOf(before), EmptyBoard());
-    // Until the tutorial exists, the first start counts as after it.
-    EXPECT_EQ(Pref(before, "IsShowHelpNew"), 1);
 
     Json dealt = Dump("dealt");
     std::vector<int> tray = Ints(dealt, "tray");
@@ -192,9 +192,8 @@ TEST_P(Scoring, PlacementScoresAndTheDisplayCountsUp) {
     Json after = Dump("after");
     EXPECT_EQ(BoardOf(after), board);
     std::vector<int> tray = kFirstTray;
-    tray.erase(tray.begin() + p.slot);
-    tray.push_back(-1);
-    EXPECT_EQ(Ints(after, "tray"), tray) << "the other two shapes stay, closed up; nothing is dealt";
+    tray[p.slot] = -1;
+    EXPECT_EQ(Ints(after, "tray"), tray) << "the other two shapes stay, nothing is dealt";
     EXPECT_EQ(Int(after, "moveCount"), 1);
     EXPECT_EQ(Int(after, "shownScore"), p.score);
     EXPECT_EQ(Pref(after, "Score"), p.score);
@@ -206,13 +205,13 @@ INSTANTIATE_TEST_SUITE_P(Lines, Scoring, ::testing::ValuesIn(kPlacements),
 TEST_F(Play, TheTrayRefillsOnlyWhenItsLastShapeIsPlaced) {
     RunResult r = Tessaloom(kDebugBag + kLoaded +
                             "place 0 0 2\n wait 1\n dump one.json\n"
-                            "place 0 4 0\n wait 1\n dump two.json\n"
-                            "place 0 6 1\n wait 0.2\n dump three.json\n"
+                            "place 1 4 0\n wait 1\n dump two.json\n"
+                            "place 2 6 1\n wait 0.2\n dump three.json\n"
                             "wait 0.5\n dump settled.json\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    // The shapes left close up towards the first slot.
-    EXPECT_EQ(Ints(Dump("one"), "tray"), (std::vector<int>{7, 14, -1}));
-    EXPECT_EQ(Ints(Dump("two"), "tray"), (std::vector<int>{14, -1, -1}));
+    // The shapes left keep their slots and their kinds.
+    EXPECT_EQ(Ints(Dump("one"), "tray"), (std::vector<int>{-1, 7, 14}));
+    EXPECT_EQ(Ints(Dump("two"), "tray"), (std::vector<int>{-1, -1, 14}));
     Json three = Dump("three");
     EXPECT_EQ(Ints(three, "tray"), (std::vector<int>{11, 4, 5})) << "the bag's next three";
     Json settled = Dump("settled");
@@ -371,6 +370,7 @@ TEST_F(Play, ScreenshotScriptsWriteTheirImages) {
         ++count;
         std::ifstream in(entry.path());
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        fs::remove_all(dir / "data");  // each script starts from a fresh store
         RunResult r = Tessaloom(text);
         EXPECT_EQ(r.exitCode, 0) << r.output;
         std::istringstream lines(text);
