@@ -14,8 +14,8 @@ using namespace tl;
 namespace {
 
 // Sizes in the play area's units (the board's cell is 56).
-constexpr float kHandSize = 72;
-constexpr float kRingSize = 88;
+constexpr float kHandSize = 96;
+constexpr float kRingSize = 100;
 constexpr float kHighlightSize = 150;
 // The fingertip of art/tutorial/hand.svg, as a pivot: the point the hand shows.
 constexpr Vector2 kFingertip{46.0f / 128, 1 - 4.0f / 128};
