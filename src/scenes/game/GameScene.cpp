@@ -193,7 +193,8 @@ PopupLeaderboardFake* BuildCelebration(Transform* parent, PopupEndGame* endGame)
     playerYou->endPoint = {0, firstY};
     pop->playerYou = playerYou;
     for (int i = 0; i < 3; ++i) {
-        float y = firstY + step * (i + 1);
+        // The last guest ranks just below the player, so the guests stack upwards.
+        float y = firstY + step * (3 - i);
         auto g = row("PlayerGuest", "art/popup/row_guest.svg", y, Color::white());
         auto* guest = g.first->AddComponent<PlayerGuest>();
         guest->numberRank = g.second.first;
