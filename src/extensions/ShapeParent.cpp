@@ -1,11 +1,16 @@
 #include "extensions/ShapeParent.h"
 
 #include "extensions/SaveBlockParent.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Image.h"
 #include "puzzle/ShapeInfo.h"
 
 void ShapeParent::Badge(bool on) {
-    if (imgRotation) imgRotation->SetEnabled(on);
+    if (imgRotation && imgRotation->enabled() != on) imgRotation->SetEnabled(on);
+}
+
+bool ShapeParent::BadgeShown() const {
+    return imgRotation && imgRotation->enabled();
 }
 
 void ShapeParent::SetShape(ShapeInfo* shapeInfo) {
@@ -30,6 +35,8 @@ void ShapeParent::SetShape(ShapeInfo* shapeInfo, int dealtID) {
 }
 
 void ShapeParent::SetDefault() {
+    // A deal still waiting for its delay must not bring back the record of a shape that left.
+    CancelInvoke("SetShape");
     rotation = false;
     shapeID = -1;
     Badge(false);
@@ -56,8 +63,30 @@ void ShapeParent::SetindexShapeInfo(ShapeInfo* shapeInfo, int value) {
 
 void ShapeParent::SetRotating(float duration, std::function<void()> onComplete) {
     rotating = true;
-    Invoke("SetRotating", duration, [this, done = std::move(onComplete)] {
+    rotatingLeft_ = duration;
+    rotatingDone_ = std::move(onComplete);
+}
+
+void ShapeParent::Update() {
+    float dt = tl::Time::deltaTime;
+    if (rotating) {
+        if (rotatingLeft_ > 0) {
+            rotatingLeft_ -= dt;
+            if (imgRotation) {
+                tl::Transform* t = imgRotation->transform();
+                t->SetLocalRotation(t->localRotation() + kRotatingSpin * dt);
+            }
+            return;
+        }
         rotating = false;
+        // Moved out first: the callback may start the next turn on this slot.
+        auto done = std::move(rotatingDone_);
+        rotatingDone_ = nullptr;
         if (done) done();
-    });
+        return;
+    }
+    if (BadgeShown() && dt > 0) {
+        tl::Transform* t = imgRotation->transform();
+        t->SetLocalRotation(t->localRotation() + kIdleSpin * dt);
+    }
 }

@@ -1,32 +1,103 @@
-// First version of the rotation feature: the stored stock of turns, the rotation mode
-// (off at the start of every game, and no button to switch it on yet) and the hold-slot
-// highlight. The rotation button, its offer popup and the daily top-up come with the
-// rotation feature itself.
+// The rotation feature: a stored stock of turns, topped up to defaultRotation once per
+// calendar day and by numberRotationAdd per watched reward video; the rotation button
+// that switches the rotation mode (while it is on, a short tap on a tray shape turns it,
+// and placing a shape that is not in its dealt orientation spends one turn); the stock
+// counter with its floating markers; the offer popup; and the hold-slot highlight.
+//
+// The mode is not stored: it IS the mode-on indicator's enabled state, which the
+// controller template sets off, so every game starts with the mode off.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+#include "platform/device/Clock.h"
 
+class BlockShapeSpawner;
+class HelpNewControl;
+class MenuAnim;
 class ShapeParent;
 namespace tl {
 class Image;
-}
+class Sprite;
+class Text;
+}  // namespace tl
 
 class ShapeRotationControl : public tl::Component {
   public:
-    std::vector<tl::Ref<ShapeParent>> shapeParents;  // the tray slots
-    tl::Ref<tl::GameObject> objBoxSaveHighlight;     // frame around the hold slot
-    bool isEnable = true;
-    bool rotationMode = false;  // the mode-on indicator's state in the template
+    using SpriteRef = std::shared_ptr<tl::Sprite>;
 
-    bool IsEnable() const { return isEnable; }
-    bool RotaitonEnable() const { return rotationMode; }
+    static constexpr float kModeTurnTime = 0.75f;  // the mode-on indicator's half turn
+    static constexpr float kMarkerSpeed = 150.0f;  // layout units per second
+    static constexpr tl::Vector2 kMarkerFrom{0, 30}, kMarkerTo{0, 100};
+    static constexpr const char* kBuyPlacement = "Buy Rotator";
+
+    // Configuration (the template sets them).
+    tl::Ref<MenuAnim> popupBuy;                // offers turns for a reward video
+    tl::Ref<tl::Image> btnRotaion;             // the rotation button (its object goes with the feature)
+    tl::Ref<tl::Image> imgFrameNumber;         // the stock counter's frame (goes with the feature)
+    tl::Ref<tl::Image> imgRotaionOn;           // mode-on indicator: enabled = the mode is on
+    tl::Ref<tl::Image> imgRotaionOff;          // mode-off indicator
+    tl::Ref<tl::Image> imgBtnRotation;         // the button face
+    std::vector<SpriteRef> arrSprBtnRotation;  // [0] empty stock, [1] turns left
+    tl::Ref<tl::Text> numberFont;              // the stock, in decimal
+    tl::Ref<tl::GameObject> objBoxSaveHighlight;
+    tl::Ref<tl::Image> imgAdd_1;                     // floating "+5" (its object is shown while it floats)
+    tl::Ref<tl::Image> imgMinus_1;                   // floating "-1"
+    std::vector<tl::Ref<ShapeParent>> shapeParents;  // the tray slots
+    tl::Ref<tl::Image> imgSaveBox;                   // the hold slot's frame
+    std::vector<SpriteRef> arrSprSaveBox;            // [0] normal, [1] highlighted
+    bool isEnable = true;
+    int defaultRotation = 5;
+    int numberRotationAdd = 5;
+    tl::Ref<HelpNewControl> helpNewControl;
+    tl::Ref<BlockShapeSpawner> spawner;  // re-creates turned shapes; found on this object if unset
+    // The hold slot's record: its badge follows the mode like the tray slots', so a badge
+    // always means "a tap turns this".
+    tl::Ref<ShapeParent> holdParent;
+    // The mode when the template gives no mode-on indicator (a bare controller in tests).
+    bool rotationMode = false;
+
+    // The stock, "Rotation_Number". The setter also shows it (label, button face).
     int NumberRotation() const;
     void SetNumberRotation(int v);
+    // The last daily top-up; the earliest date when it is missing or unreadable.
+    tl::DateTime DayReward() const;
+    void SetDayReward(const tl::DateTime& t);
+    bool IsEnable() const { return isEnable; }
+    bool RotaitonEnable() const;
+    bool IsOfferShown() const;
+    // True when `last` falls on an earlier calendar day than `now` (an earlier year, or an
+    // earlier day of the same year); a date after today never counts.
+    static bool IsNewDay(const tl::DateTime& last, const tl::DateTime& now);
 
     void SetEnable(bool enable);
     void SetRotaionEnable(bool enable);
+    void Number_Add_1(float delay);
+    void Number_Add_RotationTurn(float delay, int index);
     void Number_Minus_1(float delay);
     void OnSetHighlightBoxSave(bool isShow);
+    // Every tray shape not in its dealt orientation goes back to it, at no cost.
+    void RestoreTurnedShapes();
+
+    void OnClick_Rotation();
+    void OnClick_OpenBuy();
+    void OnClick_CloseBuy();
+    void OnClick_Buy();
+    void OnComplete_RewardAds(bool isSuccess);
+
+    void Awake() override;
+    void Start() override;
+
+  private:
+    void ShowStock(int v);
+    void SetSlotsEnable(bool enable);
+    void ShowOffer(bool show);
+    void PlayClick() const;
+    BlockShapeSpawner* Spawner();
+    tl::Routine AnimNumber(tl::Ref<tl::Image> image, float delay);
+    uint64_t addRoutine_ = 0, minusRoutine_ = 0;
 };

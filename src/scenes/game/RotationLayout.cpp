@@ -1,0 +1,206 @@
+#include "scenes/game/RotationLayout.h"
+
+#include <string>
+
+#include "extensions/HelpSaveBlock.h"
+#include "extensions/SaveBlockParent.h"
+#include "extensions/ShapeParent.h"
+#include "extensions/ShapeRotationControl.h"
+#include "platform/core/Log.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "ui/MenuAnim.h"
+
+namespace {
+
+using tl::Color;
+using tl::GameObject;
+using tl::Image;
+using tl::Transform;
+using tl::Vector2;
+
+// Play-area units (the play area is scaled up to the screen): the button sits left of the
+// hold slot, level with it and in line with the left tray slot.
+constexpr Vector2 kButtonPos{-190, -452};
+constexpr float kRing = 150, kFace = 112;
+constexpr Vector2 kCounterPos{-122, -392};
+constexpr Vector2 kCounterSize{76, 48};
+constexpr float kBadge = 46;
+constexpr float kBadgeInset = 66;  // from the slot's centre, towards its top-right corner
+
+constexpr Color kDim{0.03f, 0.02f, 0.10f, 0.72f};
+constexpr Color kGold = Color::FromRGBA8(255, 214, 102);
+constexpr Color kSoftWhite = Color::FromRGBA8(222, 226, 255);
+
+Image* Picture(const char* name, Transform* parent, const std::string& art, Vector2 pos, Vector2 size) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetAnchoredPosition(pos);
+    go->transform()->SetSizeDelta(size);
+    Image* img = go->AddComponent<Image>();
+    if (!art.empty()) img->SetSprite(art);
+    img->SetRaycastTarget(false);
+    return img;
+}
+
+tl::Text* Label(const char* name, Transform* parent, Vector2 pos, Vector2 size, const std::string& text,
+                float fontSize, Color color) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetAnchoredPosition(pos);
+    go->transform()->SetSizeDelta(size);
+    auto* t = go->AddComponent<tl::Text>();
+    t->SetRaycastTarget(false);
+    t->SetFont("en");
+    t->SetFontStyle(tl::FontStyle::Bold);
+    t->SetFontSize(fontSize);
+    t->SetAlignment(tl::TextAnchor::MiddleCenter);
+    t->SetColor(color);
+    t->SetText(text);
+    return t;
+}
+
+template <typename F>
+tl::Button* Clickable(Image* img, ShapeRotationControl* rotation, F onClick) {
+    img->SetRaycastTarget(true);
+    auto* button = img->gameObject()->AddComponent<tl::Button>();
+    button->SetTargetGraphic(img);
+    tl::Ref<ShapeRotationControl> ref(rotation);
+    button->onClick.AddListener([ref, onClick] {
+        if (ref) onClick(ref.get());
+    });
+    return button;
+}
+
+// A marker that floats up from the counter: a pill with its text.
+Image* Marker(const char* name, Transform* counter, const char* art, const char* text) {
+    Image* pill = Picture(name, counter, art, ShapeRotationControl::kMarkerFrom, {64, 40});
+    Label("Text", pill->transform(), {0, 1}, {64, 40}, text, 26, Color::white());
+    pill->gameObject()->SetActive(false);
+    return pill;
+}
+
+void BuildButton(Transform* area, ShapeRotationControl* rotation) {
+    Image* hit = Picture("RotationButton", area, "", kButtonPos, {kRing, kRing});
+    hit->SetColor(Color::clear());
+    Clickable(hit, rotation, [](ShapeRotationControl* r) { r->OnClick_Rotation(); });
+    Image* off = Picture("ModeOff", hit->transform(), "art/rotation/mode-off.svg", {0, 0}, {kRing, kRing});
+    // Drawn over the off ring: when adding turns lights both, the button reads as on.
+    Image* on = Picture("ModeOn", hit->transform(), "art/rotation/mode-on.svg", {0, 0}, {kRing, kRing});
+    on->SetEnabled(false);  // every game starts with the mode off
+    Image* face = Picture("Face", hit->transform(), "art/rotation/button-face.svg", {0, 0}, {kFace, kFace});
+
+    Image* frame =
+        Picture("RotationCounter", area, "art/rotation/counter-frame.svg", kCounterPos, kCounterSize);
+    tl::Text* number = Label("Number", frame->transform(), {0, 2}, kCounterSize, "0", 30, kGold);
+
+    rotation->btnRotaion = hit;
+    rotation->imgRotaionOff = off;
+    rotation->imgRotaionOn = on;
+    rotation->imgBtnRotation = face;
+    rotation->arrSprBtnRotation = {tl::Sprite::Load("art/rotation/button-face-empty.svg"),
+                                   tl::Sprite::Load("art/rotation/button-face.svg")};
+    rotation->imgFrameNumber = frame;
+    rotation->numberFont = number;
+    rotation->imgAdd_1 = Marker("Add", frame->transform(), "art/rotation/marker-plus.svg",
+                                ("+" + std::to_string(rotation->numberRotationAdd)).c_str());
+    rotation->imgMinus_1 = Marker("Minus", frame->transform(), "art/rotation/marker-minus.svg", "-1");
+}
+
+void BuildBadges(Transform* tray, Transform* holdArea, ShapeRotationControl* rotation,
+                 ShapeParent* holdParent) {
+    // After the slots, so a badge draws over the corner of its slot's shape.
+    for (auto& ref : rotation->shapeParents) {
+        ShapeParent* slot = ref.get();
+        if (!slot) continue;
+        Vector2 at = slot->transform()->anchoredPosition() + Vector2{kBadgeInset, kBadgeInset};
+        Image* badge = Picture("Badge", tray, "art/rotation/badge.svg", at, {kBadge, kBadge});
+        badge->SetEnabled(false);
+        slot->imgRotation = badge;
+    }
+    if (holdParent && holdArea) {
+        Image* badge = Picture("Badge", holdArea, "art/rotation/badge.svg", {54, 54}, {kBadge, kBadge});
+        badge->SetEnabled(false);
+        holdParent->imgRotation = badge;
+        rotation->holdParent = holdParent;
+    }
+}
+
+void BuildOffer(Transform* root, ShapeRotationControl* rotation) {
+    GameObject* popup = GameObject::Create("PopupBuyRotation", root);
+    popup->transform()->SetAnchors({0, 0}, {1, 1});
+    popup->transform()->SetSizeDelta({0, 0});
+    auto* anim = popup->AddComponent<MenuAnim>();
+    anim->unScaleTime = true;  // the reward video may stop game time
+
+    GameObject* dim = GameObject::Create("Dim", popup->transform());
+    dim->transform()->SetAnchors({0, 0}, {1, 1});
+    dim->transform()->SetSizeDelta({0, 0});
+    dim->AddComponent<Image>()->SetColor(kDim);  // takes the touches meant for the game behind
+    auto* dimItem = dim->AddComponent<MenuAnimItemActive>();
+    dimItem->hideDelayTime = 0.2f;
+
+    Image* card = Picture("Card", popup->transform(), "art/popup/card.svg", {0, 40}, {820, 860});
+    card->SetType(Image::Type::Sliced);
+    auto* grow = card->gameObject()->AddComponent<MenuAnimItemScale>();
+    grow->hideValue = {0, 0};
+    grow->showValue = {1, 1};
+    grow->showTime = 0.25f;
+    grow->hideTime = 0.2f;
+    Transform* c = card->transform();
+    Label("Title", c, {0, 330}, {700, 110}, "MORE TURNS", 78, kGold);
+    Picture("Icon", c, "art/rotation/offer-icon.svg", {0, 100}, {300, 300});
+    std::string add = std::to_string(rotation->numberRotationAdd);
+    Label("Body", c, {0, -110}, {720, 150}, "Watch a short video\nfor " + add + " more turns", 50,
+          kSoftWhite);
+
+    Image* buy = Picture("Buy", c, "art/popup/button_green.svg", {0, -290}, {440, 170});
+    Clickable(buy, rotation, [](ShapeRotationControl* r) { r->OnClick_Buy(); });
+    Picture("Icon", buy->transform(), "art/popup/icon_video.svg", {-100, 8}, {84, 84});
+    Label("Caption", buy->transform(), {50, 8}, {240, 120}, "+" + add, 76, Color::white());
+
+    Image* close = Picture("Close", c, "art/popup/button_close.svg", {350, 370}, {110, 110});
+    Clickable(close, rotation, [](ShapeRotationControl* r) { r->OnClick_CloseBuy(); });
+
+    anim->items = {dimItem, grow};
+    anim->SetState(false);
+    rotation->popupBuy = anim;
+}
+
+void BuildHand(Transform* root, HelpSaveBlock* helpSave) {
+    // The fingertip of the hand art, at (46, 4) of its 128 x 128, is the point it shows.
+    Image* hand = Picture("HoldHintHand", root, "art/tutorial/hand.svg", {0, 0}, {170, 170});
+    hand->transform()->SetPivot({46.0f / 128.0f, 1.0f - 4.0f / 128.0f});
+    hand->gameObject()->SetActive(false);
+    helpSave->imgHand = hand;
+}
+
+}  // namespace
+
+RotationParts BuildRotationParts(Transform* root, ShapeRotationControl* rotation, HelpSaveBlock* helpSave,
+                                 ShapeParent* holdParent) {
+    RotationParts parts;
+    Transform* area = root ? root->Find("PlayArea") : nullptr;
+    if (!area || !rotation) {
+        Debug::LogError("Rotation layout: no play area or rotation controller");
+        return parts;
+    }
+    Transform* tray = area->Find("Tray");
+    Transform* holdArea = area->Find("HoldArea");
+    BuildButton(area, rotation);
+    parts.button = rotation->btnRotaion ? rotation->btnRotaion->gameObject() : nullptr;
+    if (tray) BuildBadges(tray, holdArea, rotation, holdParent);
+    if (holdArea) {
+        if (Transform* frame = holdArea->Find("HoldFrame"))
+            rotation->imgSaveBox = frame->gameObject()->GetComponent<Image>();
+        rotation->arrSprSaveBox = {tl::Sprite::Load("art/blocks/hold-slot.svg"),
+                                   tl::Sprite::Load("art/blocks/hold-slot-lit.svg")};
+    }
+    BuildOffer(root, rotation);
+    if (helpSave) {
+        BuildHand(root, helpSave);
+        if (holdParent && holdParent->saveBlockParent)
+            helpSave->saveBlockParent = holdParent->saveBlockParent;
+    }
+    return parts;
+}
