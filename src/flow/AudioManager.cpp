@@ -5,7 +5,7 @@
 #include "platform/core/Singleton.h"
 #include "platform/store/PlayerPrefs.h"
 
-namespace tl {
+using namespace tl;
 
 AudioManager* AudioManager::Instance() {
     return Singleton<AudioManager>::Instance();
@@ -58,5 +58,3 @@ void AudioManager::ToggleMusicStatus() {
     isMusicEnabled = !isMusicEnabled;
     OnMusicStatusChangedEvent.Invoke(isMusicEnabled);
 }
-
-}  // namespace tl

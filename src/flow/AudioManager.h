@@ -12,31 +12,31 @@
 #include "platform/core/Ref.h"
 
 namespace tl {
-
 class AudioSource;
+}  // namespace tl
 
-class AudioManager : public Component {
+class AudioManager : public tl::Component {
   public:
     // The scene's instance, created on an object named "Controller" when none exists.
     static AudioManager* Instance();
 
     // Configuration (set by the scene).
-    Ref<AudioSource> audioSource;      // one-shot effects
-    Ref<AudioSource> audioSoundPunch;  // a second player, so the count-up punch overlaps
-    AudioClipPtr clickSound;
-    AudioClipPtr gameOverSound;
+    tl::Ref<tl::AudioSource> audioSource;      // one-shot effects
+    tl::Ref<tl::AudioSource> audioSoundPunch;  // a second player, so the count-up punch overlaps
+    tl::AudioClipPtr clickSound;
+    tl::AudioClipPtr gameOverSound;
 
     // Switch states, read from the store when the component becomes active.
     bool isSoundEnabled = true;
     bool isMusicEnabled = true;
 
     // Raised with the new state when a switch changes (and at enable when one is off).
-    static inline Event<bool> OnSoundStatusChangedEvent;
-    static inline Event<bool> OnMusicStatusChangedEvent;
+    static inline tl::Event<bool> OnSoundStatusChangedEvent;
+    static inline tl::Event<bool> OnMusicStatusChangedEvent;
 
     // Each plays nothing while sound is off, or for a null clip.
-    void PlaySound(const AudioClipPtr& clip);
-    void PlaySoundPunch(const AudioClipPtr& clip);
+    void PlaySound(const tl::AudioClipPtr& clip);
+    void PlaySoundPunch(const tl::AudioClipPtr& clip);
     void PlayButtonClickSound();
     // The end-game popup calls this as it opens; it stays silent (the popup has its own sounds).
     void PlayGameOverSound();
@@ -49,7 +49,5 @@ class AudioManager : public Component {
 
   private:
     // Creates a source on this object when the scene gave none (tests, a bare Singleton).
-    AudioSource* SourceOrOwn(Ref<AudioSource>& slot);
+    tl::AudioSource* SourceOrOwn(tl::Ref<tl::AudioSource>& slot);
 };
-
-}  // namespace tl

@@ -4,8 +4,6 @@
 
 #include "foundations/PrefKeys.h"
 
-namespace tl {
-
 using PrefKeys::KEY_BEST_SCORE_PREFIX;
 using PrefKeys::KEY_CURRENT_LEVEL;
 using PrefKeys::KEY_IS_MUSIC_ENABLED;
@@ -13,5 +11,3 @@ using PrefKeys::KEY_IS_SHOW_HELP_NEW;
 using PrefKeys::KEY_IS_SOUND_ENABLED;
 using PrefKeys::KEY_IS_START;
 using PrefKeys::KEY_SHAPE_ID_DATA;
-
-}  // namespace tl

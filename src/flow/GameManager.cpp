@@ -11,7 +11,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "services/AdsControl.h"
 
-namespace tl {
+using namespace tl;
 
 bool GameManager::IsShowHelpMng() {
     return PlayerPrefs::GetInt(KEY_IS_SHOW_HELP_NEW, 0) == 1;
@@ -124,5 +124,3 @@ Routine GameManager::ReloadScene(float delay) {
         co_await EndOfFrame();
     }
 }
-
-}  // namespace tl

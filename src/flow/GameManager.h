@@ -11,19 +11,17 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 
-namespace tl {
-
 class AdsControl;
 class PopupLoadScene;
 
-class GameManager : public Component {
+class GameManager : public tl::Component {
   public:
     static constexpr const char* kBannerPlacement = "GameManager_Init";
     static constexpr const char* kGamePlayTemplate = "TLM/GamePlay";
 
     // Configuration (set by the scene).
-    Ref<AdsControl> adsControl;
-    Ref<PopupLoadScene> popupLoadScene;
+    tl::Ref<AdsControl> adsControl;
+    tl::Ref<PopupLoadScene> popupLoadScene;
     // The end-of-game entry (the new-best celebration); receives the final score.
     std::function<void(int)> popLeaderboardFake;
     // Pause and rescue popups, wired once they exist.
@@ -32,12 +30,12 @@ class GameManager : public Component {
     int NumberLevel = 5;  // games per scene load before a replay reloads the scene
     // Connects a new controller's events (end of game, failure) to the popups; set by
     // the scene, which knows both sides, so the flow does not depend on the puzzle.
-    std::function<void(GameObject* gamePlay)> wireGamePlay;
+    std::function<void(tl::GameObject* gamePlay)> wireGamePlay;
     // Returns the controller's board cells to their pool before it is destroyed.
-    std::function<void(GameObject* gamePlay)> returnBoardToPool;
+    std::function<void(tl::GameObject* gamePlay)> returnBoardToPool;
 
     int numberLevel = 0;  // games left before the next reload
-    Ref<GameObject> currentGamePlay;
+    tl::Ref<tl::GameObject> currentGamePlay;
 
     // The first-play tutorial is finished ("IsShowHelpNew" == 1); writing flushes.
     static bool IsShowHelpMng();
@@ -58,10 +56,8 @@ class GameManager : public Component {
     void Start() override;
 
   private:
-    Routine WaitForReplay(float delay);
-    Routine ReloadScene(float delay);
-    Routine IEHideLoading();
+    tl::Routine WaitForReplay(float delay);
+    tl::Routine ReloadScene(float delay);
+    tl::Routine IEHideLoading();
     void DestroyController();
 };
-
-}  // namespace tl

@@ -9,7 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
-namespace tl {
+using namespace tl;
 
 std::string PopupLoadScene::FormatPercent(float fill, int decimals) {
     double scale = std::pow(10.0, decimals);
@@ -84,5 +84,3 @@ void PopupLoadScene::LateUpdate() {
     float fill = Proccess();
     if (fill > 0 && fill < 1) SetLabel(FormatPercent(fill, 0));
 }
-
-}  // namespace tl

@@ -12,20 +12,20 @@
 #include "platform/core/Routine.h"
 
 namespace tl {
-
 class Image;
 class Text;
+}  // namespace tl
 
-class PopupLoadScene : public Component {
+class PopupLoadScene : public tl::Component {
   public:
     // Configuration.
-    Ref<GameObject> panelMenu;  // switched on and off
-    Ref<Image> imgProccess;     // its fill amount is the progress
-    Ref<Text> txtProccess;      // "{0} %"
+    tl::Ref<tl::GameObject> panelMenu;  // switched on and off
+    tl::Ref<tl::Image> imgProccess;     // its fill amount is the progress
+    tl::Ref<tl::Text> txtProccess;      // "{0} %"
     float timeAutoRun = 2.0f;
 
     // Raised when the self-filling bar completes (after the completion call).
-    static inline Event<> LoadingDone;
+    static inline tl::Event<> LoadingDone;
 
     bool isAutoRun() const { return isAutoRun_; }
     bool IsShow() const;
@@ -43,11 +43,9 @@ class PopupLoadScene : public Component {
     void LateUpdate() override;
 
   private:
-    Routine AutoFill(std::function<void()> complete);
+    tl::Routine AutoFill(std::function<void()> complete);
     void SetLabel(const std::string& text);
     std::string label_;  // last text written, so an unchanged label costs nothing
     bool isAutoRun_ = false;
     uint64_t fillRoutine_ = 0;
 };
-
-}  // namespace tl

@@ -68,7 +68,7 @@ float GamePlay::BlockSize() const {
 }
 
 void GamePlay::PlaySound(const tl::AudioClipPtr& clip) const {
-    if (clip) tl::AudioManager::Instance()->PlaySound(clip);
+    if (clip) AudioManager::Instance()->PlaySound(clip);
 }
 
 Block* GamePlay::GetBlockGrid(int row, int column) const {
@@ -588,7 +588,7 @@ void GamePlay::OnUnableToPlaceShape() {
 }
 
 void GamePlay::OnGameOver() {
-    tl::AdsControl::Instance()->ShowInterAds("GameOver");
+    AdsControl::Instance()->ShowInterAds("GameOver");
     int score = scoreManager ? scoreManager->Score() : 0;
     if (OnEndGame)
         OnEndGame(score);

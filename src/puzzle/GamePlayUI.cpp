@@ -23,7 +23,7 @@ const char* GamePlayUI::ReasonText(GameOverReason reason) {
 }
 
 void GamePlayUI::OnPauseButtonPressed() {
-    tl::AudioManager::Instance()->PlayButtonClickSound();
+    AudioManager::Instance()->PlayButtonClickSound();
     OnShowPause.Invoke();
     PuzzlePrefs::SetBool(PuzzlePrefs::KEY_IS_TUTORIAL_MUSIC, true);
 }

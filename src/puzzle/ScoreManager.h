@@ -7,16 +7,14 @@
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 
-namespace tl {
 class NumberFont;
-}
 
 class ScoreManager : public tl::Component {
   public:
     static ScoreManager* Instance();
 
-    tl::Ref<tl::NumberFont> txtBestScore;
-    tl::Ref<tl::NumberFont> txtScore;
+    tl::Ref<NumberFont> txtBestScore;
+    tl::Ref<NumberFont> txtScore;
 
     int Score() const;
     void SetScoreValue(int v);

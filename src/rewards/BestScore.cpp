@@ -4,7 +4,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "puzzle/GameController.h"
 
-namespace tl {
+using namespace tl;
 
 std::string BestScoreKey() {
     return PrefKeys::BestScore(GameModeName(GameController::gameMode));
@@ -18,5 +18,3 @@ void SetBestScoreOfCurrentMode(int score) {
     PlayerPrefs::SetInt(BestScoreKey(), score);
     PlayerPrefs::Save();
 }
-
-}  // namespace tl

@@ -3,11 +3,7 @@
 
 #include <string>
 
-namespace tl {
-
 std::string BestScoreKey();
 int BestScoreOfCurrentMode();
 // Writes and flushes: a new best must survive a quit during its celebration.
 void SetBestScoreOfCurrentMode(int score);
-
-}  // namespace tl

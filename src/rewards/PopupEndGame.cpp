@@ -8,7 +8,7 @@
 #include "rewards/BestScore.h"
 #include "ui/NumberFont.h"
 
-namespace tl {
+using namespace tl;
 
 int PopupEndGame::BestScore() {
     return BestScoreOfCurrentMode();
@@ -53,5 +53,3 @@ void PopupEndGame::Update() {
         if (light->gameObject()->activeInHierarchy())
             light->SetLocalRotation(light->localRotation() - 30.0f * Time::deltaTime);
 }
-
-}  // namespace tl

@@ -7,18 +7,16 @@
 #include "platform/core/Routine.h"
 #include "ui/Popup.h"
 
-namespace tl {
-
 class GameManager;
 class NumberFont;
 
 class PopupEndGame : public Popup {
   public:
     // Configuration.
-    Ref<GameManager> gameManager;
-    Ref<NumberFont> txtScore;
-    Ref<NumberFont> txtBestScore;
-    Ref<Transform> imgLight;  // light rays behind the score, turning clockwise
+    tl::Ref<GameManager> gameManager;
+    tl::Ref<NumberFont> txtScore;
+    tl::Ref<NumberFont> txtBestScore;
+    tl::Ref<tl::Transform> imgLight;  // light rays behind the score, turning clockwise
 
     int scoreFake = 0;           // the score on the card
     bool IsClickDouble = false;  // a doubled score was taken since the card opened
@@ -34,7 +32,5 @@ class PopupEndGame : public Popup {
     void Update() override;
 
   private:
-    Routine Appear();
+    tl::Routine Appear();
 };
-
-}  // namespace tl

@@ -10,7 +10,7 @@
 #include "rewards/PopupEndGame.h"
 #include "ui/NumberFont.h"
 
-namespace tl {
+using namespace tl;
 
 namespace {
 constexpr float kArrived = 1e-10f;
@@ -127,5 +127,3 @@ void PopupLeaderboardFake::OnClickOk() {
     RunHide(0);
     if (popEndGame) popEndGame->Show(numberScore ? numberScore->Number() : 0);
 }
-
-}  // namespace tl

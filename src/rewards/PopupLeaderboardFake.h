@@ -13,18 +13,19 @@
 #include "ui/Popup.h"
 
 namespace tl {
+class Text;
+}  // namespace tl
 
 class NumberFont;
 class PopupEndGame;
-class Text;
 
 // A row of the simulated ranking: it waits, jumps to startPoint, slides to endPoint.
-class PlayerGuest : public Component {
+class PlayerGuest : public tl::Component {
   public:
-    Ref<NumberFont> numberRank;
-    Ref<Text> txt_score;
-    Vector2 startPoint{0, 0};
-    Vector2 endPoint{0, 0};
+    tl::Ref<NumberFont> numberRank;
+    tl::Ref<tl::Text> txt_score;
+    tl::Vector2 startPoint{0, 0};
+    tl::Vector2 endPoint{0, 0};
 
     int rank() const { return rank_; }
     int score() const { return score_; }
@@ -33,10 +34,10 @@ class PlayerGuest : public Component {
   protected:
     void SetContent(int rank, int score);
     // Moves the anchored position to `to` at `speed` layout units per second.
-    Routine MoveTo(Vector2 to, float speed);
+    tl::Routine MoveTo(tl::Vector2 to, float speed);
 
   private:
-    Routine Enter(float delay);
+    tl::Routine Enter(float delay);
     int rank_ = 0;
     int score_ = 0;
 };
@@ -44,27 +45,27 @@ class PlayerGuest : public Component {
 // The player's row: slides to delayPoint, rests 1 s, then moves on to endPoint.
 class PlayerYou : public PlayerGuest {
   public:
-    Vector2 delayPoint{0, 0};
+    tl::Vector2 delayPoint{0, 0};
     void Show(int rank, int score, float delay);
 
   private:
-    Routine Enter(float delay);
+    tl::Routine Enter(float delay);
 };
 
 class PopupLeaderboardFake : public Popup {
   public:
     // Configuration.
-    Ref<PopupEndGame> popEndGame;
-    Ref<NumberFont> numberScore;
-    std::vector<Ref<PlayerGuest>> playerGuests;  // display order; the last sits right below the player
-    Ref<PlayerYou> playerYou;
-    AudioClipPtr clipNewBestScore;
-    AudioClipPtr effectClipBestScore;
-    Ref<GameObject> effectBestScore;  // burst shown as the celebration starts
-    Ref<Transform> effectVuongMien;   // the crown
-    Ref<GameObject> panelBestScore;   // backdrop of the crown
+    tl::Ref<PopupEndGame> popEndGame;
+    tl::Ref<NumberFont> numberScore;
+    std::vector<tl::Ref<PlayerGuest>> playerGuests;  // display order; the last sits right below the player
+    tl::Ref<PlayerYou> playerYou;
+    tl::AudioClipPtr clipNewBestScore;
+    tl::AudioClipPtr effectClipBestScore;
+    tl::Ref<tl::GameObject> effectBestScore;  // burst shown as the celebration starts
+    tl::Ref<tl::Transform> effectVuongMien;   // the crown
+    tl::Ref<tl::GameObject> panelBestScore;   // backdrop of the crown
 
-    static constexpr Vector3 kCrownScale{100, 100, 1};
+    static constexpr tl::Vector3 kCrownScale{100, 100, 1};
     static constexpr float kCrownSpeed = 333.3333f;  // scale units per second: full size in 0.3 s
 
     // The stored best of the current mode; the setter flushes.
@@ -81,8 +82,6 @@ class PopupLeaderboardFake : public Popup {
     void Init(int score);
 
   private:
-    Routine Celebrate(int score);
+    tl::Routine Celebrate(int score);
     bool celebrating_ = false;
 };
-
-}  // namespace tl

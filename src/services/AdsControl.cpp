@@ -3,7 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Singleton.h"
 
-namespace tl {
+using namespace tl;
 
 AdsControl* AdsControl::Instance() {
     return Singleton<AdsControl>::Instance();
@@ -36,5 +36,3 @@ void AdsControl::DestroyBanner() {
 void AdsControl::ShowAOA() {
     Note("aoa", "");
 }
-
-}  // namespace tl

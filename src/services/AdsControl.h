@@ -9,9 +9,7 @@
 
 #include "platform/core/Object.h"
 
-namespace tl {
-
-class AdsControl : public Component {
+class AdsControl : public tl::Component {
   public:
     static AdsControl* Instance();
 
@@ -33,5 +31,3 @@ class AdsControl : public Component {
     void Note(const char* kind, const std::string& where);
     std::vector<std::string> requests_;
 };
-
-}  // namespace tl

@@ -3,7 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
-namespace tl {
+using namespace tl;
 
 // ---- Active ----
 
@@ -138,5 +138,3 @@ Routine MenuAnim::RunAnim(bool isShow, float delay) {
         co_await EndOfFrame();
     }
 }
-
-}  // namespace tl

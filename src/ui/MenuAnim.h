@@ -12,9 +12,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 
-namespace tl {
-
-class MenuAnimItem : public Component {
+class MenuAnimItem : public tl::Component {
   public:
     virtual bool IsShow() const = 0;
     // The item has reached what its state asks for.
@@ -46,18 +44,18 @@ class MenuAnimItemActive : public MenuAnimItem {
 // distance, so an item turned around half-way returns at full speed.
 class MenuAnimItemVector : public MenuAnimItem {
   public:
-    Vector2 hideValue{0, 0};  // hidePos / hideScale / hideSize
+    tl::Vector2 hideValue{0, 0};  // hidePos / hideScale / hideSize
     float hideTime = 0;
     float hideDelayTime = 0;
-    Vector2 showValue{0, 0};  // showPos / showScale / showSize
+    tl::Vector2 showValue{0, 0};  // showPos / showScale / showSize
     float showTime = 0;
     float showDelayTime = 0;
     bool isShow = false;
     float runVelocity = 0;
     float runDelay = 0;
 
-    Vector2 Target() const { return isShow ? showValue : hideValue; }
-    RectTransform* ThisRectTF() const { return transform(); }
+    tl::Vector2 Target() const { return isShow ? showValue : hideValue; }
+    tl::RectTransform* ThisRectTF() const { return transform(); }
 
     bool IsShow() const override { return isShow; }
     bool IsRunComplete() const override;
@@ -65,35 +63,35 @@ class MenuAnimItemVector : public MenuAnimItem {
     void Run(bool show) override;
     void RunUpdate(float deltaTime) override;
 
-    virtual Vector2 Current() const = 0;
-    virtual void Apply(Vector2 value) = 0;
+    virtual tl::Vector2 Current() const = 0;
+    virtual void Apply(tl::Vector2 value) = 0;
 };
 
 // Anchored position.
 class MenuAnimItemMove : public MenuAnimItemVector {
   public:
-    Vector2 Current() const override;
-    void Apply(Vector2 value) override;
+    tl::Vector2 Current() const override;
+    void Apply(tl::Vector2 value) override;
 };
 
 // Local scale x, y (z stays 1).
 class MenuAnimItemScale : public MenuAnimItemVector {
   public:
-    Vector2 Current() const override;
-    void Apply(Vector2 value) override;
+    tl::Vector2 Current() const override;
+    void Apply(tl::Vector2 value) override;
 };
 
 // Size delta.
 class MenuAnimItemSize : public MenuAnimItemVector {
   public:
-    Vector2 Current() const override;
-    void Apply(Vector2 value) override;
+    tl::Vector2 Current() const override;
+    void Apply(tl::Vector2 value) override;
 };
 
-class MenuAnim : public Component {
+class MenuAnim : public tl::Component {
   public:
-    std::vector<Ref<MenuAnimItem>> items;  // started and updated in this order
-    bool unScaleTime = false;              // animate on real time (runs while time scale is 0)
+    std::vector<tl::Ref<MenuAnimItem>> items;  // started and updated in this order
+    bool unScaleTime = false;                  // animate on real time (runs while time scale is 0)
 
     bool IsShow() const { return isShow_; }
     // Sets IsShow at once and animates every item toward it after `delay` seconds.
@@ -103,12 +101,10 @@ class MenuAnim : public Component {
     void SetState(bool isShow);
 
   private:
-    Routine RunAnim(bool isShow, float delay);
+    tl::Routine RunAnim(bool isShow, float delay);
     float FrameTime() const;
     bool isShow_ = false;
 };
 
 // Squared distance under which an item counts as arrived.
 constexpr float kMenuAnimArrived = 1e-10f;
-
-}  // namespace tl

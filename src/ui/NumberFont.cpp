@@ -6,7 +6,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/ui/Image.h"
 
-namespace tl {
+using namespace tl;
 
 void NumberFont::SetNumber(int value) {
     number_ = value;
@@ -117,5 +117,3 @@ void NumberFont::Pooling_DestroyImage(Image* image) {
     image->gameObject()->SetActive(false);
     trashs_.push_back(image);
 }
-
-}  // namespace tl

@@ -13,11 +13,11 @@
 #include "platform/core/Ref.h"
 
 namespace tl {
-
 class Image;
 class Sprite;
+}  // namespace tl
 
-class NumberFont : public Component {
+class NumberFont : public tl::Component {
   public:
     enum class Alignment { Left = 0, Center = 1, Right = 2 };
     static constexpr const char* FORMAT_NAME = "BitmapFont {0}";
@@ -25,8 +25,8 @@ class NumberFont : public Component {
     static constexpr int kMaxPooled = 10;
 
     // Configuration (set by the scene before the first value).
-    Ref<Image> digitTemplate;                           // copied for each new element
-    std::array<std::shared_ptr<Sprite>, 10> bitmaps{};  // index = digit value
+    tl::Ref<tl::Image> digitTemplate;                       // copied for each new element
+    std::array<std::shared_ptr<tl::Sprite>, 10> bitmaps{};  // index = digit value
     Alignment alignment = Alignment::Center;
     int sizeHight = 1;  // digit height, layout units
     int space = 0;      // gap between neighbouring digits, layout units
@@ -38,21 +38,19 @@ class NumberFont : public Component {
     int TextHight() const { return sizeHight; }
 
     // The elements in use, left to right, and the spare ones (tests, the dump).
-    const std::vector<Ref<Image>>& imgTexts() const { return imgTexts_; }
-    const std::vector<Ref<Image>>& trashs() const { return trashs_; }
+    const std::vector<tl::Ref<tl::Image>>& imgTexts() const { return imgTexts_; }
+    const std::vector<tl::Ref<tl::Image>>& trashs() const { return trashs_; }
 
     void RebuildText();
 
   private:
     void GetImages(size_t count);
     void UpdatePosition();
-    Image* Pooling_CreateImage();
-    void Pooling_DestroyImage(Image* image);
+    tl::Image* Pooling_CreateImage();
+    void Pooling_DestroyImage(tl::Image* image);
 
     int number_ = 0;
     float textWidth_ = 0;
-    std::vector<Ref<Image>> imgTexts_;
-    std::vector<Ref<Image>> trashs_;
+    std::vector<tl::Ref<tl::Image>> imgTexts_;
+    std::vector<tl::Ref<tl::Image>> trashs_;
 };
-
-}  // namespace tl

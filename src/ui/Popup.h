@@ -6,9 +6,7 @@
 #include "platform/core/Ref.h"
 #include "ui/MenuAnim.h"
 
-namespace tl {
-
-class Popup : public Component {
+class Popup : public tl::Component {
   public:
     MenuAnim* menuAnim() {
         if (!menuAnim_) menuAnim_ = GetComponent<MenuAnim>();
@@ -22,7 +20,5 @@ class Popup : public Component {
     void RunHide(float delay = 0) { menuAnim()->Run(false, delay); }
 
   private:
-    Ref<MenuAnim> menuAnim_;
+    tl::Ref<MenuAnim> menuAnim_;
 };
-
-}  // namespace tl

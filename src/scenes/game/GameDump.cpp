@@ -17,7 +17,8 @@
 #include "ui/NumberFont.h"
 #include "ui/Popup.h"
 
-namespace tl {
+using namespace tl;
+
 namespace {
 
 std::string ClassName(const std::type_info& type) {
@@ -129,5 +130,3 @@ void RegisterGameDumpFields() {
         return out;
     });
 }
-
-}  // namespace tl

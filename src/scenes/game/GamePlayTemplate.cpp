@@ -29,7 +29,8 @@
 #include "scenes/game/PuzzleHooks.h"
 #include "sound/GameSounds.h"
 
-namespace tl {
+using namespace tl;
+
 namespace {
 
 // Layout units of the reference 1080 x 1920 canvas. The play area is scaled so the
@@ -286,5 +287,3 @@ void RegisterGamePlayTemplate() {
     RegisterPuzzleHooks();
     Resources::RegisterTemplate("TLM/GamePlay", [](Transform* parent) { return BuildGamePlay(parent); });
 }
-
-}  // namespace tl

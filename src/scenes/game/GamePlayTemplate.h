@@ -3,8 +3,6 @@
 // "TLM/Cell" and one "TLM/Shape/<id>" per kind of resources/data/shapes.json.
 #pragma once
 
-namespace tl {
-
 // Registers the templates (idempotent).
 void RegisterGamePlayTemplate();
 
@@ -12,5 +10,3 @@ void RegisterGamePlayTemplate();
 inline constexpr int kLayerCells = 8;
 inline constexpr int kLayerHold = 9;
 inline constexpr int kLayerShapes = 10;
-
-}  // namespace tl

@@ -29,7 +29,8 @@
 #define TL_HAS_GAMEPLAY_TEMPLATE 1
 #endif
 
-namespace tl {
+using namespace tl;
+
 namespace {
 
 constexpr Color kDim{0.03f, 0.02f, 0.10f, 0.72f};
@@ -312,5 +313,3 @@ void RegisterGameScene() {
     RegisterGameDumpFields();
     SceneManager::Register("Game", BuildGameScene);
 }
-
-}  // namespace tl

@@ -3,10 +3,6 @@
 // audio manager and ads facade. RegisterGameScene() registers it and its templates.
 #pragma once
 
-namespace tl {
-
 void RegisterGameScene();
 // The test-and-dump fields of the game flow: shownScore, shownBest, popups, prefs.
 void RegisterGameDumpFields();
-
-}  // namespace tl

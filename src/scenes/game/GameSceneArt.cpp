@@ -5,7 +5,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/ui/Image.h"
 
-namespace tl {
+using namespace tl;
 
 NumberFont* MakeNumberFont(const char* name, Transform* parent, Vector2 pos, int height, DigitStyle style,
                            NumberFont::Alignment alignment) {
@@ -22,5 +22,3 @@ NumberFont* MakeNumberFont(const char* name, Transform* parent, Vector2 pos, int
     font->SetNumber(0);
     return font;
 }
-
-}  // namespace tl

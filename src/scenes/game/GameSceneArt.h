@@ -4,12 +4,8 @@
 #include "platform/core/Math.h"
 #include "ui/NumberFont.h"
 
-namespace tl {
-
 enum class DigitStyle { White, Gold };
 
 // A NumberFont object under parent at pos (layout units), digits `height` units tall.
-NumberFont* MakeNumberFont(const char* name, Transform* parent, Vector2 pos, int height, DigitStyle style,
-                           NumberFont::Alignment alignment);
-
-}  // namespace tl
+NumberFont* MakeNumberFont(const char* name, tl::Transform* parent, tl::Vector2 pos, int height,
+                           DigitStyle style, NumberFont::Alignment alignment);

@@ -18,7 +18,8 @@
 #include "puzzle/ScoreManager.h"
 #include "puzzle/ShapeInfo.h"
 
-namespace tl {
+using namespace tl;
+
 namespace {
 
 using app::CommandResult;
@@ -156,5 +157,3 @@ void RegisterPuzzleHooks() {
     });
     RegisterField("gameMode", []() -> Json { return GameModeName(GameController::gameMode); });
 }
-
-}  // namespace tl

@@ -2,6 +2,4 @@
 // finger, tap a tray shape; score, board, tray and hold in the dump.
 #pragma once
 
-namespace tl {
 void RegisterPuzzleHooks();
-}
