@@ -117,6 +117,8 @@ void GamePlay::Awake() {
 
 void GamePlay::OnEnable() {
     PuzzlePrefs::SetBool(PuzzlePrefs::KEY_IS_SCORE_BOOSTER_X2, false);
+    // The badge shows until the pause button has been pressed once.
+    if (imgNotifical) imgNotifical->SetActive(!PuzzlePrefs::GetBool(PuzzlePrefs::KEY_IS_TUTORIAL_MUSIC));
 }
 
 void GamePlay::Start() {

@@ -46,6 +46,7 @@ class GamePlay : public tl::Component,
     uint32_t layerMaskShapes = 0;    // shape roots' colliders (what a press picks)
     tl::AudioClipPtr blockPlaceSound, blockSelectSound, blockNotPlacedSound, clipGameStart, clipFailGame;
     std::vector<tl::AudioClipPtr> lineClears;
+    tl::Ref<tl::GameObject> imgNotifical;  // music-news badge on the pause button
     int MaxAllowedRescuePerGame = 0;
     int MaxAllowedVideoWatchRescue = 0;
 

@@ -25,6 +25,8 @@ const char* GamePlayUI::ReasonText(GameOverReason reason) {
 void GamePlayUI::OnPauseButtonPressed() {
     AudioManager::Instance()->PlayButtonClickSound();
     OnShowPause.Invoke();
+    if (GamePlay* play = GetComponent<GamePlay>())
+        if (play->imgNotifical) play->imgNotifical->SetActive(false);
     PuzzlePrefs::SetBool(PuzzlePrefs::KEY_IS_TUTORIAL_MUSIC, true);
 }
 

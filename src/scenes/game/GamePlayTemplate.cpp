@@ -21,11 +21,13 @@
 #include "puzzle/GameBoardGenerator.h"
 #include "puzzle/GamePlay.h"
 #include "puzzle/GamePlayUI.h"
+#include "puzzle/GameProgressManager.h"
 #include "puzzle/ScoreManager.h"
 #include "puzzle/ShapeInfo.h"
 #include "puzzle/ShapeLooks.h"
 #include "puzzle/ShapeTable.h"
 #include "scenes/game/GameSceneArt.h"
+#include "scenes/game/PausePopups.h"
 #include "scenes/game/PuzzleHooks.h"
 #include "sound/GameSounds.h"
 
@@ -143,11 +145,13 @@ GameObject* BuildGamePlay(Transform* parent) {
     auto* rotation = root->AddComponent<ShapeRotationControl>();
     auto* help = root->AddComponent<HelpNewControl>();
     auto* helpSave = root->AddComponent<HelpSaveBlock>();
+    root->AddComponent<GameProgressManager>();  // the snapshot written on every pause
 
     score->txtBestScore = MakeNumberFont("Best", root->transform(), {0, 880}, 56, DigitStyle::Gold,
                                          NumberFont::Alignment::Center);
     score->txtScore = MakeNumberFont("Score", root->transform(), {0, 770}, 120, DigitStyle::White,
                                      NumberFont::Alignment::Center);
+    BuildPauseButton(root->transform(), ui, play);
 
     GameObject* area = GameObject::Create("PlayArea", root->transform());
     area->transform()->SetLocalScale({kPlayScale, kPlayScale, 1});

@@ -5,6 +5,8 @@
 #include "flow/AudioManager.h"
 #include "flow/FlowKeys.h"
 #include "flow/GameManager.h"
+#include "flow/PopupContinue.h"
+#include "flow/PopupPause.h"
 #include "flow/PopupLoadScene.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -22,6 +24,7 @@
 #include "rewards/PopupEndGame.h"
 #include "rewards/PopupLeaderboardFake.h"
 #include "scenes/game/GameSceneArt.h"
+#include "scenes/game/PausePopups.h"
 #include "services/AdsControl.h"
 #include "sound/GameSounds.h"
 #if __has_include("scenes/game/GamePlayTemplate.h")
@@ -286,6 +289,12 @@ void BuildGameScene() {
     Canvas* popups = MakeCanvas("PopupCanvas", 10);
     PopupEndGame* endGame = BuildEndGame(popups->transform(), gm);
     PopupLeaderboardFake* celebration = BuildCelebration(popups->transform(), endGame);
+    // The continue popup waits for whoever hosts it; the game's own flow never opens it.
+    PopupContinue* popupContinue = BuildContinuePopup(popups->transform(), gm);
+    Ref<PopupPause> pauseRef = BuildPausePopup(popups->transform(), gm, ads, popupContinue);
+    gm->popPause = [pauseRef] {
+        if (pauseRef) pauseRef->Show();
+    };
 
     Canvas* loading = MakeCanvas("LoadingCanvas", 20);
     gm->popupLoadScene = BuildLoading(loading->transform());
@@ -311,5 +320,6 @@ void RegisterGameScene() {
     RegisterGamePlayTemplate();
 #endif
     RegisterGameDumpFields();
+    RegisterPauseDumpFields();
     SceneManager::Register("Game", BuildGameScene);
 }

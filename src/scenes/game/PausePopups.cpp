@@ -1,0 +1,199 @@
+#include "scenes/game/PausePopups.h"
+
+#include <string>
+
+#include "app/script/Dump.h"
+#include "flow/GameManager.h"
+#include "flow/PopupContinue.h"
+#include "flow/PopupPause.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "puzzle/GamePlay.h"
+#include "puzzle/GamePlayUI.h"
+#include "services/AdsControl.h"
+#include "ui/ButtonSwitch.h"
+#include "ui/MenuAnim.h"
+
+using namespace tl;
+
+namespace {
+
+constexpr Color kDim{0.03f, 0.02f, 0.10f, 0.72f};
+constexpr Color kGold = Color::FromRGBA8(255, 214, 102);
+constexpr Color kSoftWhite = Color::FromRGBA8(222, 226, 255);
+
+Image* Picture(const char* name, Transform* parent, const std::string& art, Vector2 pos, Vector2 size) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetAnchoredPosition(pos);
+    go->transform()->SetSizeDelta(size);
+    Image* img = go->AddComponent<Image>();
+    if (!art.empty()) img->SetSprite(art);
+    img->SetRaycastTarget(false);
+    return img;
+}
+
+Text* Label(const char* name, Transform* parent, Vector2 pos, Vector2 size, const std::string& text,
+            float fontSize, Color color) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetAnchoredPosition(pos);
+    go->transform()->SetSizeDelta(size);
+    Text* t = go->AddComponent<Text>();
+    t->SetRaycastTarget(false);
+    t->SetFont("en");
+    t->SetFontStyle(FontStyle::Bold);
+    t->SetFontSize(fontSize);
+    t->SetAlignment(TextAnchor::MiddleCenter);
+    t->SetColor(color);
+    t->SetText(text);
+    return t;
+}
+
+// A pill button with an icon left of its caption.
+Button* PillButton(const char* name, Transform* parent, Vector2 pos, const char* art, const char* icon,
+                   const std::string& caption) {
+    Image* img = Picture(name, parent, art, pos, {600, 170});
+    img->SetRaycastTarget(true);
+    Button* button = img->gameObject()->AddComponent<Button>();
+    button->SetTargetGraphic(img);
+    Picture("Icon", img->transform(), icon, {-190, 8}, {80, 80});
+    Label("Caption", img->transform(), {40, 8}, {420, 120}, caption, 68, Color::white())->SetOutlineWidth(2);
+    return button;
+}
+
+// Same look as the scene's other popups: a dimmer that takes every touch and a card that grows in.
+std::pair<GameObject*, Transform*> Card(const char* name, Transform* parent, Vector2 size) {
+    GameObject* root = GameObject::Create(name, parent);
+    root->transform()->SetAnchors({0, 0}, {1, 1});
+    root->transform()->SetSizeDelta({0, 0});
+    MenuAnim* anim = root->AddComponent<MenuAnim>();
+    anim->unScaleTime = true;
+
+    GameObject* dim = GameObject::Create("Dim", root->transform());
+    dim->transform()->SetAnchors({0, 0}, {1, 1});
+    dim->transform()->SetSizeDelta({0, 0});
+    dim->AddComponent<Image>()->SetColor(kDim);
+    auto* dimItem = dim->AddComponent<MenuAnimItemActive>();
+    dimItem->hideDelayTime = 0.2f;
+
+    GameObject* card = GameObject::Create("Card", root->transform());
+    card->transform()->SetSizeDelta(size);
+    Image* cardImg = card->AddComponent<Image>();
+    cardImg->SetSprite("art/popup/card.svg");
+    cardImg->SetType(Image::Type::Sliced);
+    cardImg->SetRaycastTarget(false);
+    auto* grow = card->AddComponent<MenuAnimItemScale>();
+    grow->hideValue = {0, 0};
+    grow->showValue = {1, 1};
+    grow->showTime = 0.25f;
+    grow->hideTime = 0.2f;
+
+    anim->items = {dimItem, grow};
+    anim->SetState(false);
+    return {root, card->transform()};
+}
+
+ButtonSwitch* Switch(const char* name, Transform* parent, Vector2 pos, const char* caption, const char* on,
+                     const char* off) {
+    Image* img = Picture(name, parent, "", pos, {230, 230});
+    img->SetRaycastTarget(true);
+    auto* sw = img->gameObject()->AddComponent<ButtonSwitch>();
+    sw->imgAvatar = img;
+    sw->avatarActive = Sprite::Load(on);
+    sw->avatarDeactive = Sprite::Load(off);
+    sw->UpdateActive();
+    Button* button = img->gameObject()->AddComponent<Button>();
+    button->SetTargetGraphic(img);
+    Ref<ButtonSwitch> ref = sw;
+    button->onClick.AddListener([ref] {
+        if (ref) ref->OnClick_ChangeState();
+    });
+    Label("Caption", img->transform(), {0, -160}, {300, 80}, caption, 52, kSoftWhite);
+    return sw;
+}
+
+template <typename T>
+void OnClick(Button* button, T* target, void (T::*handler)()) {
+    Ref<T> ref = target;
+    button->onClick.AddListener([ref, handler] {
+        if (ref) (ref.get()->*handler)();
+    });
+}
+
+bool ShowsOn(const ButtonSwitch* sw) {
+    const Image* img = sw->imgAvatar.get();
+    return img && img->sprite() && img->sprite() == sw->avatarActive;
+}
+
+}  // namespace
+
+PopupContinue* BuildContinuePopup(Transform* parent, GameManager* gm) {
+    auto [root, card] = Card("PopupContinue", parent, {880, 900});
+    auto* pop = root->AddComponent<PopupContinue>();
+    pop->gameManager = gm;
+    Label("Title", card, {0, 320}, {760, 120}, "WELCOME BACK", 84, kGold)->SetOutlineWidth(3);
+    Label("Message", card, {0, 160}, {760, 120}, "Your last game is waiting.", 54, kSoftWhite);
+    OnClick(PillButton("ContinueGo", card, {0, -40}, "art/popup/button_green.svg",
+                       "art/pause/icon_continue.svg", "CONTINUE"),
+            pop, &PopupContinue::_OnclickContinue);
+    OnClick(PillButton("ContinueReplay", card, {0, -250}, "art/pause/button_orange.svg",
+                       "art/popup/icon_replay.svg", "NEW GAME"),
+            pop, &PopupContinue::_OnclickReplay);
+    return pop;
+}
+
+PopupPause* BuildPausePopup(Transform* parent, GameManager* gm, AdsControl* ads,
+                            PopupContinue* popupContinue) {
+    auto [root, card] = Card("PopupPause", parent, {880, 1120});
+    auto* pop = root->AddComponent<PopupPause>();
+    pop->gameManager = gm;
+    pop->adsControl = ads;
+    pop->popupContinue = popupContinue;
+    Label("Title", card, {0, 440}, {760, 120}, "PAUSED", 96, kGold)->SetOutlineWidth(3);
+    pop->btnMusic = Switch("MusicSwitch", card, {-170, 200}, "MUSIC", "art/pause/switch_music_on.svg",
+                           "art/pause/switch_music_off.svg");
+    pop->btnSound = Switch("SoundSwitch", card, {170, 200}, "SOUND", "art/pause/switch_sound_on.svg",
+                           "art/pause/switch_sound_off.svg");
+    Ref<PopupPause> ref = pop;
+    pop->btnMusic->OnClick.AddListener([ref] {
+        if (ref) ref->OnClick_Music();
+    });
+    pop->btnSound->OnClick.AddListener([ref] {
+        if (ref) ref->OnClick_Sound();
+    });
+    OnClick(PillButton("PauseContinue", card, {0, -170}, "art/popup/button_green.svg",
+                       "art/pause/icon_continue.svg", "CONTINUE"),
+            pop, &PopupPause::OnClick_Continue);
+    OnClick(PillButton("PauseReplay", card, {0, -380}, "art/pause/button_orange.svg",
+                       "art/popup/icon_replay.svg", "REPLAY"),
+            pop, &PopupPause::OnClick_Replay);
+    return pop;
+}
+
+void BuildPauseButton(Transform* parent, GamePlayUI* ui, GamePlay* play) {
+    Image* img = Picture("PauseButton", parent, "art/pause/button_pause.svg", {-420, 830}, {150, 150});
+    img->SetRaycastTarget(true);
+    Button* button = img->gameObject()->AddComponent<Button>();
+    button->SetTargetGraphic(img);
+    OnClick(button, ui, &GamePlayUI::OnPauseButtonPressed);
+    Image* badge = Picture("Notifical", img->transform(), "art/pause/badge.svg", {58, 58}, {54, 54});
+    if (play) play->imgNotifical = badge->gameObject();
+}
+
+void RegisterPauseDumpFields() {
+    app::Dump::RegisterField("pause", []() -> nlohmann::json {
+        PopupPause* pop = FindObjectOfType<PopupPause>(true);
+        if (!pop) return nullptr;
+        nlohmann::json out = nlohmann::json::object();
+        if (ButtonSwitch* m = pop->btnMusic.get())
+            out["music"] = {{"isActive", m->isActive}, {"faceOn", ShowsOn(m)}};
+        if (ButtonSwitch* s = pop->btnSound.get())
+            out["sound"] = {{"isActive", s->isActive}, {"faceOn", ShowsOn(s)}};
+        GamePlay* play = FindObjectOfType<GamePlay>();
+        GameObject* badge = play ? play->imgNotifical.get() : nullptr;
+        out["badge"] = badge ? nlohmann::json(badge->activeInHierarchy()) : nlohmann::json();
+        return out;
+    });
+}
