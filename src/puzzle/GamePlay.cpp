@@ -131,11 +131,9 @@ tl::Routine GamePlay::StartGame() {
         if (spawner) spawner->ResetShapeBlockID();
         if (scoreManager) scoreManager->SetScoreValue(0);
     }
-    bool helpDone = IsShowHelp();
+    bool tutorial = helpNewControl && helpNewControl->StartsTutorial();
     if (boardGenerator) boardGenerator->GenerateBoard();
-    if (!helpDone)
-        // The tutorial's steps are not built yet; the first game runs as a normal game.
-        Debug::LogWarning("GamePlay: the first-play tutorial is not available; starting a normal game");
+    if (tutorial) helpNewControl->CreateGameBoard(false, 1);
     auto sizeText = [this] {
         Block* first = blockGrid.empty() ? nullptr : blockGrid.front().get();
         tl::Vector2 s = first ? first->transform()->sizeDelta() : tl::Vector2{};
@@ -146,9 +144,15 @@ tl::Routine GamePlay::StartGame() {
     PlaySound(clipGameStart);
     co_await tl::Wait(1.0f);
     Debug::Log("========> Size: {0}", sizeText());
-    if (saveBox) saveBox->isEnable = true;
-    if (spawner) spawner->FillShapeContainer();
-    if (shapeRotationControl) shapeRotationControl->SetEnable(true);
+    if (tutorial) {
+        if (saveBox) saveBox->isEnable = false;
+        helpNewControl->CreateShape();
+        helpNewControl->Show();
+    } else {
+        if (saveBox) saveBox->isEnable = true;
+        if (spawner) spawner->FillShapeContainer();
+    }
+    if (shapeRotationControl) shapeRotationControl->SetEnable(!tutorial);
     if (!PuzzlePrefs::GetBool(PuzzlePrefs::KEY_IS_REPLAY) && spawner) spawner->SpawnSaveContainer();
     StartRoutine(CheckBoardStatus(IsShowHelp()));
 }
@@ -251,7 +255,9 @@ void GamePlay::HandleDrag(tl::Vector2 pointerWorld) {
         tl::Transform* hitT = hit.collider->transform();
         if (hittingBlock && hittingBlock.get() == hitT) return;  // same cell: the preview stays
         Block* cell = hitT->gameObject()->GetComponent<Block>();
-        bool allowed = cell && (!help || help->isHelpDone || IsShowHelp());
+        bool allowed = cell && (!help || !help->IsRunning() ||
+                                (cell->rowID == help->CurrentStep().placeTagetBlock.x &&
+                                 cell->columnID == help->CurrentStep().placeTagetBlock.y));
         if (allowed) {
             hittingBlock = hitT;
             StopHighlighting();
@@ -329,7 +335,7 @@ void GamePlay::HandleRelease() {
                 spawner->CheckOnBoardShapeStatus();
                 if (helpNewControl && !helpNewControl->isHelpDone && helpNewControl->stepIndex == 3 &&
                     !helpNewControl->isClickedRotation)
-                    helpNewControl->isClickedRotation = true;
+                    helpNewControl->OnDoneClickRotation();
             });
         } else if (isHitSaveBox) {
             isHitSaveBox = false;
@@ -373,8 +379,10 @@ void GamePlay::HandleRelease() {
         if (help && !help->isHelpDone) {
             bool rotStep = help->stepIndex == 3;
             if ((rotStep && help->isTutClickRotation && help->isClickedRotation) ||
-                (!rotStep && !help->isTutClickRotation && !help->isClickedRotation))
-                help->isHelpDone = true;
+                (!rotStep && !help->isTutClickRotation && !help->isClickedRotation)) {
+                help->Done();
+                if (help->IsShowHelpNew() && rot) rot->SetEnable(true);
+            }
         }
     }
     isDragCurrentShape = false;
@@ -559,7 +567,14 @@ tl::Routine GamePlay::BreakAllCompletedLines(bool isAddScore, std::vector<int> b
     for (int c : breakingColumns)
         BreakThisColumn(c);
     co_await tl::Wait(1.0f);
-    if (spawner) spawner->FillShapeContainer();
+    if (IsShowHelp() || !helpNewControl) {
+        if (spawner) spawner->FillShapeContainer();
+    } else {
+        helpNewControl->CreateGameBoard(true, 3);
+        co_await tl::Wait(0.5f);
+        helpNewControl->CreateShape();
+        helpNewControl->Show();
+    }
 }
 
 void GamePlay::BreakThisRow(int row) {
