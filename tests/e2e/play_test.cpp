@@ -309,6 +309,24 @@ TEST_P(NothingFits, FailsFadesNotifiesAndEndsTheGame) {
 INSTANTIATE_TEST_SUITE_P(Scores, NothingFits, ::testing::ValuesIn(kEndings),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Only the flat line fits; once it is down the two corners left fit nowhere, and the
+// failure comes from the fit check after the placement, with the board in view.
+TEST_F(Play, APlacementThatLeavesNothingFittingFails) {
+    std::vector<Cell> cells = Checkerboard();
+    std::erase_if(cells, [](Cell c) { return c.first == 0 && c.second <= 4; });
+    RunResult r = Tessaloom(kDebugBag + BoardPrefs(cells) + kLoaded +
+                            "dump before.json\n place 1 0 0\n wait 0.3\n dump failed.json\n"
+                            "wait 0.5\n tap Alert\n");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Json before = Dump("before");
+    EXPECT_FALSE(Flag(before, "isFailGame", true));
+    Json failed = Dump("failed");
+    EXPECT_TRUE(Flag(failed, "isFailGame"));
+    EXPECT_EQ(Pref(failed, "IsSetFade"), 1);
+    EXPECT_EQ(Ints(failed, "tray"), (std::vector<int>{18, -1, 14}));
+    EXPECT_EQ(Int(failed, "score"), 50);
+}
+
 TEST_F(Play, TheFailureNoticeIsGoneWhenTheGameEnds) {
     RunResult r =
         Tessaloom(kDebugBag + BoardPrefs(Checkerboard()) + "pref Score int 250\nwait 4.2\ntap Alert\n");
