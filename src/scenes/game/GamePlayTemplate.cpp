@@ -29,6 +29,7 @@
 #include "scenes/game/GameSceneArt.h"
 #include "scenes/game/PausePopups.h"
 #include "scenes/game/PuzzleHooks.h"
+#include "scenes/game/TutorialLayout.h"
 #include "sound/GameSounds.h"
 
 using namespace tl;
@@ -253,6 +254,11 @@ GameObject* BuildGamePlay(Transform* parent) {
     ui->alertWindow = alert;
     ui->txtAlertText = alertText;
 
+    // The first-play tutorial deals into the middle slot and lifts the rotation button.
+    BuildTutorial(help, area->transform(), spawner->ShapeContainers[1].get(),
+                  rotation->btnRotaion ? rotation->btnRotaion->gameObject() : nullptr);
+    help->shapeRotation = rotation;
+
     play->shapeRotationControl = rotation;
     play->helpNewControl = help;
     play->helpSaveBlock = helpSave;
@@ -289,5 +295,6 @@ void RegisterGamePlayTemplate() {
                                     });
     }
     RegisterPuzzleHooks();
+    RegisterTutorialDump();
     Resources::RegisterTemplate("TLM/GamePlay", [](Transform* parent) { return BuildGamePlay(parent); });
 }

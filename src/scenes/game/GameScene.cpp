@@ -261,9 +261,6 @@ void WireGamePlay(GameObject* go, GameManager* gm) {
 }
 
 void BuildGameScene() {
-    // Until the first-play tutorial exists every start behaves as after it.
-    if (!PlayerPrefs::HasKey(KEY_IS_SHOW_HELP_NEW)) GameManager::SetIsShowHelpMng(true);
-
     BuildScope scope;
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
 

@@ -16,7 +16,7 @@ namespace {
 // Sizes in the play area's units (the board's cell is 56).
 constexpr float kHandSize = 96;
 constexpr float kRingSize = 100;
-constexpr float kHighlightSize = 150;
+constexpr float kHighlightSize = 196;
 // The fingertip of art/tutorial/hand.svg, as a pivot: the point the hand shows.
 constexpr Vector2 kFingertip{46.0f / 128, 1 - 4.0f / 128};
 // Above the lifted rotation button (HelpNewControl::kLiftedOrder), below the popups.
