@@ -39,6 +39,7 @@ void HelpSaveBlock::StopTutorial() {
 tl::Routine HelpSaveBlock::Hint(tl::Ref<ShapeInfo> shape) {
     ShowHand(true);
     tl::Transform* hand = imgHand->transform();
+    hand->SetAsLastSibling();  // over the tray, the hold slot and anything built after them
     const tl::Vector3 pressed{kPressedScale, kPressedScale, 1};
     hand->SetLocalScale({1, 1, 1});
     float progress = 0;

@@ -230,9 +230,11 @@ void ShapeRotationControl::PlayClick() const {
 }
 
 void ShapeRotationControl::ShowOffer(bool show) {
-    if (popupBuy)
+    if (popupBuy) {
+        // Over whatever the game object built after it (effects, notices).
+        if (show) popupBuy->transform()->SetAsLastSibling();
         popupBuy->Run(show, 0);
-    else
+    } else
         Debug::LogWarning("ShapeRotationControl: no offer popup");
 }
 

@@ -29,6 +29,7 @@
 #include "scenes/game/GameSceneArt.h"
 #include "scenes/game/PausePopups.h"
 #include "scenes/game/PuzzleHooks.h"
+#include "scenes/game/RotationLayout.h"
 #include "scenes/game/TutorialLayout.h"
 #include "sound/GameSounds.h"
 
@@ -204,6 +205,10 @@ GameObject* BuildGamePlay(Transform* parent) {
 
     rotation->objBoxSaveHighlight = highlight->gameObject();
     rotation->rotationMode = false;  // every game starts with the rotation mode off
+    rotation->helpNewControl = help;
+    rotation->spawner = spawner;
+    // The rotation button (rotation->btnRotaion), counter, badges, offer popup, hold-hint hand.
+    BuildRotationParts(root->transform(), rotation, helpSave, holdParent);
 
     // Shape templates: inactive instances the rules read (rotation links), one per kind.
     GameObject* templates = GameObject::Create("ShapeTemplates", root->transform());
@@ -295,6 +300,7 @@ void RegisterGamePlayTemplate() {
                                     });
     }
     RegisterPuzzleHooks();
+    RegisterRotationHooks();
     RegisterTutorialDump();
     Resources::RegisterTemplate("TLM/GamePlay", [](Transform* parent) { return BuildGamePlay(parent); });
 }

@@ -25,7 +25,7 @@ using tl::Vector2;
 // hold slot, level with it and in line with the left tray slot.
 constexpr Vector2 kButtonPos{-190, -452};
 constexpr float kRing = 150, kFace = 112;
-constexpr Vector2 kCounterPos{-122, -392};
+constexpr Vector2 kCounterPos{-112, -388};
 constexpr Vector2 kCounterSize{76, 48};
 constexpr float kBadge = 46;
 constexpr float kBadgeInset = 66;  // from the slot's centre, towards its top-right corner
