@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "extensions/BreakLinesEffect.h"
 #include "extensions/HelpNewControl.h"
 #include "extensions/HelpSaveBlock.h"
 #include "extensions/SaveBlockParent.h"
@@ -561,6 +562,7 @@ tl::Routine GamePlay::BreakAllCompletedLines(bool isAddScore, std::vector<int> b
         PlaySound(clip);
         PlaySound(clip);
     }
+    if (BreakLinesEffect* praise = breakLinesEffect.get()) praise->BreakLine(lines);
     for (int r : breakingRows)
         BreakThisRow(r);
     if (!breakingRows.empty()) co_await tl::Wait(0.2f);

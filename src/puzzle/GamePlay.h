@@ -24,6 +24,7 @@ class ShapeParent;
 class GameBoardGenerator;
 class BlockShapeSpawner;
 class ScoreManager;
+class BreakLinesEffect;
 
 class GamePlay : public tl::Component,
                  public tl::IPointerDownHandler,
@@ -41,6 +42,7 @@ class GamePlay : public tl::Component,
     tl::Ref<GameBoardGenerator> boardGenerator;
     tl::Ref<BlockShapeSpawner> spawner;
     tl::Ref<ScoreManager> scoreManager;
+    tl::Ref<BreakLinesEffect> breakLinesEffect;  // praise banners (optional)
     uint32_t layerMask = 0;          // board cells' colliders
     uint32_t layerMaskTestSave = 0;  // the hold slot's collider
     uint32_t layerMaskShapes = 0;    // shape roots' colliders (what a press picks)
@@ -105,6 +107,14 @@ class GamePlay : public tl::Component,
     void BreakThisColumn(int col);
     void OnUnableToPlaceShape();
     void OnGameOver();
+    // Rescue: granted (the board comes back, the band clears a second later) or declined.
+    void OnRescueDone(bool isFreeRescue);
+    void OnRescueDiscarded();
+    void ExecuteRescue();
+    tl::Routine BreakAllExecuteRescueLines(std::vector<int> breakingRows, std::vector<int> breakingColumns,
+                                           int placingShapeBlockCount);
+    // The four middle lines of a board side `total` long (2 to 5 on 8 and 9, 3 to 6 on 10).
+    static std::vector<int> RescueLines(int total);
     void SetFaded();
     void StopFaded();
 

@@ -1,5 +1,6 @@
 #include "puzzle/ScoreManager.h"
 
+#include "extensions/ScoreControl.h"
 #include "platform/core/Singleton.h"
 #include "puzzle/GameController.h"
 #include "puzzle/PuzzlePrefs.h"
@@ -37,13 +38,15 @@ void ScoreManager::Show(int v) {
     if (txtScore) txtScore->SetNumber(v);
 }
 
-void ScoreManager::AddScore(int scoreToAdd, bool /*isCombo*/, bool /*doAnimate*/) {
+void ScoreManager::AddScore(int scoreToAdd, bool isCombo, bool doAnimate) {
     int last = Score();
     SetScoreValue(last + scoreToAdd);
     // A new count-up takes over from a running one; it starts from the stored value it replaces.
     if (countUp_) StopRoutine(countUp_);
     countUp_ = StartRoutine(SetScore(last, Score()));
-    // The floating score pop-up joins when the clear effects are built.
+    if (scoreToAdd >= 1 && doAnimate)
+        if (ScoreControl* tpl = (isCombo ? scoreControl_combo : scoreControl_normal).get())
+            if (ScoreControl* popup = tpl->Copy()) popup->SetScore(scoreToAdd);
 }
 
 tl::Routine ScoreManager::SetScore(int lastScore, int currentScore) {

@@ -8,6 +8,7 @@
 #include "platform/core/Routine.h"
 
 class NumberFont;
+class ScoreControl;
 
 class ScoreManager : public tl::Component {
   public:
@@ -15,6 +16,9 @@ class ScoreManager : public tl::Component {
 
     tl::Ref<NumberFont> txtBestScore;
     tl::Ref<NumberFont> txtScore;
+    // Floating-score templates: plain drops and clears (optional).
+    tl::Ref<ScoreControl> scoreControl_normal;
+    tl::Ref<ScoreControl> scoreControl_combo;
 
     int Score() const;
     void SetScoreValue(int v);

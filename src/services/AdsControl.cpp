@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Singleton.h"
+#include "services/RewardedStandIn.h"
 
 using namespace tl;
 
@@ -22,7 +23,8 @@ void AdsControl::ShowInterAds(const std::string& where) {
 
 void AdsControl::ShowRewardAds(const std::string& where, std::function<void(bool)> onComplete) {
     Note("reward", where);
-    if (onComplete) onComplete(false);
+    // Until the ad networks exist, a full-screen stand-in of our own plays the video.
+    RewardedStandIn::Show(where, std::move(onComplete));
 }
 
 void AdsControl::ShowBannerAds(const std::string& where) {

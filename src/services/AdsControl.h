@@ -1,6 +1,7 @@
 // AdsControl: the game's one door to advertising. Every placement call names where it
-// comes from. Until the ad networks exist it only logs the placement and shows
-// nothing; a rewarded request still ends in exactly one callback (not earned).
+// comes from. Until the ad networks exist it logs the placement and shows nothing, but
+// a rewarded request plays a stand-in video of our own (RewardedStandIn) and ends in
+// exactly one callback.
 #pragma once
 
 #include <functional>
@@ -18,7 +19,7 @@ class AdsControl : public tl::Component {
     bool isShowFirstAOA = false;
 
     void ShowInterAds(const std::string& where);
-    // onComplete(earned) is called exactly once; here at once, with false.
+    // onComplete(earned) is called exactly once: true when the video was watched to the end.
     void ShowRewardAds(const std::string& where, std::function<void(bool)> onComplete);
     void ShowBannerAds(const std::string& where);
     void DestroyBanner();

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "extensions/BlockAnimation.h"
 #include "extensions/HelpNewControl.h"
 #include "extensions/HelpSaveBlock.h"
 #include "extensions/SaveBlockParent.h"
@@ -26,6 +27,7 @@
 #include "puzzle/ShapeInfo.h"
 #include "puzzle/ShapeLooks.h"
 #include "puzzle/ShapeTable.h"
+#include "scenes/game/ClearEffectsArt.h"
 #include "scenes/game/GameSceneArt.h"
 #include "scenes/game/PausePopups.h"
 #include "scenes/game/PuzzleHooks.h"
@@ -125,6 +127,8 @@ GameObject* BuildCell(Transform* parent) {
     cell->blockFaded->SetColor(Color(1, 1, 1, 0));
     cell->blockHint = StretchedPicture("Hint", go->transform(), "art/blocks/cell-hint.svg");
     cell->blockHint->SetEnabled(false);
+    go->AddComponent<BlockAnimation>();
+    AddCellBurst(go, cell);
     return go;
 }
 
@@ -258,6 +262,7 @@ GameObject* BuildGamePlay(Transform* parent) {
     alert->SetActive(false);
     ui->alertWindow = alert;
     ui->txtAlertText = alertText;
+    BuildClearEffects(root->transform(), kBoardCentre * kPlayScale, play, score);
 
     // The first-play tutorial deals into the middle slot and lifts the rotation button.
     BuildTutorial(help, area->transform(), spawner->ShapeContainers[1].get(),
@@ -280,7 +285,7 @@ GameObject* BuildGamePlay(Transform* parent) {
     play->clipGameStart = GameSounds::Get("start");
     play->clipFailGame = GameSounds::Get("fail");
     play->lineClears = {GameSounds::Get("clear1"), GameSounds::Get("clear2"), GameSounds::Get("clear3")};
-    play->MaxAllowedRescuePerGame = 0;  // no rescue until the rescue popup exists
+    play->MaxAllowedRescuePerGame = 1;
     return root;
 }
 

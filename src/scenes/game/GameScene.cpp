@@ -21,9 +21,11 @@
 #include "puzzle/GameBoardGenerator.h"
 #include "puzzle/GamePlay.h"
 #include "puzzle/GamePlayUI.h"
+#include "puzzle/PopupRescue.h"
 #include "rewards/PopupEndGame.h"
 #include "rewards/PopupLeaderboardFake.h"
 #include "scenes/game/GameSceneArt.h"
+#include "scenes/game/RescueScene.h"
 #include "scenes/game/PausePopups.h"
 #include "services/AdsControl.h"
 #include "sound/GameSounds.h"
@@ -286,6 +288,10 @@ void BuildGameScene() {
     Canvas* popups = MakeCanvas("PopupCanvas", 10);
     PopupEndGame* endGame = BuildEndGame(popups->transform(), gm);
     PopupLeaderboardFake* celebration = BuildCelebration(popups->transform(), endGame);
+    Ref<PopupRescue> rescueRef = BuildRescuePopup(popups->transform(), ads);
+    gm->popRescue = [rescueRef] {
+        if (rescueRef) rescueRef->Show();
+    };
     // The continue popup waits for whoever hosts it; the game's own flow never opens it.
     PopupContinue* popupContinue = BuildContinuePopup(popups->transform(), gm);
     Ref<PopupPause> pauseRef = BuildPausePopup(popups->transform(), gm, ads, popupContinue);
@@ -317,6 +323,7 @@ void RegisterGameScene() {
     RegisterGamePlayTemplate();
 #endif
     RegisterGameDumpFields();
+    RegisterRescueDumpFields();
     RegisterPauseDumpFields();
     SceneManager::Register("Game", BuildGameScene);
 }

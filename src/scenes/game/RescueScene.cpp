@@ -1,0 +1,140 @@
+#include "scenes/game/RescueScene.h"
+
+#include <string>
+
+#include "app/script/Dump.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "puzzle/GamePlay.h"
+#include "puzzle/PopupRescue.h"
+#include "scenes/game/GameSceneArt.h"
+#include "services/AdsControl.h"
+#include "services/RewardedStandIn.h"
+#include "sound/GameSounds.h"
+#include "ui/MenuAnim.h"
+
+namespace {
+
+constexpr tl::Color kDim{0.03f, 0.02f, 0.10f, 0.72f};
+constexpr tl::Color kGold = tl::Color::FromRGBA8(255, 214, 102);
+constexpr tl::Color kSoftWhite = tl::Color::FromRGBA8(222, 226, 255);
+
+tl::Image* Picture(const char* name, tl::Transform* parent, const char* art, tl::Vector2 pos,
+                   tl::Vector2 size) {
+    tl::GameObject* go = tl::GameObject::Create(name, parent);
+    go->transform()->SetAnchoredPosition(pos);
+    go->transform()->SetSizeDelta(size);
+    auto* img = go->AddComponent<tl::Image>();
+    if (art) img->SetSprite(std::string(art));
+    img->SetRaycastTarget(false);
+    return img;
+}
+
+tl::Text* Label(const char* name, tl::Transform* parent, tl::Vector2 pos, tl::Vector2 size, const char* text,
+                float fontSize, tl::Color color) {
+    tl::GameObject* go = tl::GameObject::Create(name, parent);
+    go->transform()->SetAnchoredPosition(pos);
+    go->transform()->SetSizeDelta(size);
+    auto* t = go->AddComponent<tl::Text>();
+    t->SetRaycastTarget(false);
+    t->SetFont("en");
+    t->SetFontStyle(tl::FontStyle::Bold);
+    t->SetFontSize(fontSize);
+    t->SetAlignment(tl::TextAnchor::MiddleCenter);
+    t->SetColor(color);
+    t->SetText(text);
+    return t;
+}
+
+tl::Button* MakeButton(tl::Image* img, std::function<void()> onClick) {
+    img->SetRaycastTarget(true);
+    auto* button = img->gameObject()->AddComponent<tl::Button>();
+    button->SetTargetGraphic(img);
+    button->onClick.AddListener(std::move(onClick));
+    return button;
+}
+
+PopupRescue* Rescue() {
+    return tl::FindObjectOfType<PopupRescue>(true);
+}
+
+}  // namespace
+
+PopupRescue* BuildRescuePopup(tl::Transform* parent, AdsControl* ads) {
+    tl::GameObject* root = tl::GameObject::Create("PopupRescue", parent);
+    root->transform()->SetAnchors({0, 0}, {1, 1});
+    root->transform()->SetSizeDelta({0, 0});
+    auto* anim = root->AddComponent<MenuAnim>();
+    anim->unScaleTime = true;
+
+    tl::GameObject* dim = tl::GameObject::Create("Dim", root->transform());
+    dim->transform()->SetAnchors({0, 0}, {1, 1});
+    dim->transform()->SetSizeDelta({0, 0});
+    dim->AddComponent<tl::Image>()->SetColor(kDim);  // takes the touches meant for the board
+    auto* dimItem = dim->AddComponent<MenuAnimItemActive>();
+    dimItem->hideDelayTime = 0.2f;
+
+    tl::GameObject* cardGo = tl::GameObject::Create("Card", root->transform());
+    cardGo->transform()->SetSizeDelta({880, 1040});
+    auto* cardImg = cardGo->AddComponent<tl::Image>();
+    cardImg->SetSprite(std::string("art/popup/card.svg"));
+    cardImg->SetType(tl::Image::Type::Sliced);
+    cardImg->SetRaycastTarget(false);
+    auto* grow = cardGo->AddComponent<MenuAnimItemScale>();
+    grow->hideValue = {0, 0};
+    grow->showValue = {1, 1};
+    grow->showTime = 0.25f;
+    grow->hideTime = 0.2f;
+    anim->items = {dimItem, grow};
+    anim->SetState(false);
+    tl::Transform* card = cardGo->transform();
+
+    auto* pop = root->AddComponent<PopupRescue>();
+    pop->adsControl = ads;
+    pop->clipClock = tl::GameSounds::Get("tick");
+    tl::Ref<PopupRescue> ref(pop);
+
+    Label("Title", card, {0, 410}, {760, 110}, "SECOND CHANCE", 80, kGold);
+    Picture("Clock", card, "art/popup/clock_ring.svg", {0, 170}, {300, 300});
+    pop->txtTime =
+        MakeNumberFont("Time", card, {0, 170}, 150, DigitStyle::White, NumberFont::Alignment::Center);
+    Label("ScoreLabel", card, {0, -40}, {600, 70}, "SCORE", 52, kSoftWhite);
+    pop->txtScore =
+        MakeNumberFont("Score", card, {0, -130}, 96, DigitStyle::Gold, NumberFont::Alignment::Center);
+
+    tl::Image* rescue = Picture("RescueButton", card, "art/popup/button_green.svg", {0, -340}, {560, 170});
+    MakeButton(rescue, [ref] {
+        if (ref) ref->OnClick_Rescue();
+    });
+    Picture("Icon", rescue->transform(), "art/popup/icon_video.svg", {-170, 8}, {96, 96});
+    Label("Caption", rescue->transform(), {50, 8}, {380, 120}, "RESCUE", 70, tl::Color::white());
+
+    tl::Image* close = Picture("RescueClose", card, "art/popup/button_close.svg", {360, 440}, {120, 120});
+    MakeButton(close, [ref] {
+        if (ref) ref->OnClick_Close();
+    });
+    pop->btnClose = close->gameObject();
+    close->gameObject()->SetActive(false);
+    return pop;
+}
+
+void RegisterRescueDumpFields() {
+    using Json = nlohmann::json;
+    tl::app::Dump::RegisterField("rescuesUsed", []() -> Json {
+        GamePlay* play = tl::FindObjectOfType<GamePlay>();
+        return play ? Json(play->TotalRescueDone) : Json();
+    });
+    tl::app::Dump::RegisterField("rescueCountdown", []() -> Json {
+        PopupRescue* pop = Rescue();
+        if (!pop || !pop->IsShow() || pop->ShownTime() < 0) return Json();
+        return pop->ShownTime();
+    });
+    tl::app::Dump::RegisterField("rewardedAd", []() -> Json {
+        RewardedStandIn* ad = RewardedStandIn::Current();
+        if (!ad) return Json();
+        return Json{{"where", ad->where()}, {"shown", ad->ShownSeconds()}};
+    });
+}
