@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "flow/GameManager.h"
+#include "foundations/PrefKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/device/Paths.h"
@@ -27,6 +28,7 @@ class EndOfGameTest : public ::testing::Test {
         PlayerPrefs::Close();
         PlayerPrefs::Open(dir);
         PlayerPrefs::DeleteAll();
+        PlayerPrefs::SetInt(PrefKeys::KEY_IS_SHOW_HELP_NEW, 1);  // a game after the tutorial
         RegisterGameScene();
         SceneManager::LoadScene("Game");
         engine.Step();
