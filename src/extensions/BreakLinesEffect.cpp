@@ -1,5 +1,7 @@
 #include "extensions/BreakLinesEffect.h"
 
+#include <cmath>
+
 #include "flow/AudioManager.h"
 #include "platform/core/Random.h"
 #include "platform/ui/Canvas.h"
@@ -10,6 +12,20 @@ namespace {
 tl::Tween FadeGroup(tl::CanvasGroup* group, float alpha, float duration) {
     return tl::Tween::To([group] { return group->alpha(); }, [group](float a) { group->SetAlpha(a); }, alpha,
                          duration, group);
+}
+
+// A scale shake that keeps the banner's proportions (a free shake per axis squashes the
+// word): ten wobbles a second around 1, fading out.
+tl::Tween ShakeUniform(tl::Transform* t, float duration) {
+    constexpr float kStrength = 0.3f, kVibrato = 10;
+    return tl::Tween::To([] { return 0.0f; },
+                         [t, duration](float p) {
+                             float k =
+                                 1 + kStrength * (1 - p) * std::sin(p * duration * kVibrato * 2 * tl::kPi);
+                             t->SetLocalScale({k, k, 1});
+                         },
+                         1.0f, duration, t)
+        .SetEase(tl::Ease::Linear);
 }
 
 }  // namespace
@@ -54,7 +70,7 @@ void BreakLinesEffect::BreakLine(int totalBreak) {
     if (dim) s.Insert(0, tl::Tween::Fade(dim, 0.3f, 0.5f));
     s.Insert(0, tl::Tween::Scale(t, shown, 0.5f));
     if (shookScale)
-        s.Insert(0.3f, tl::Tween::ShakeScale(art, 0.5f, 1.0f, 10, 90, true));
+        s.Insert(0.3f, ShakeUniform(art, 0.5f));
     else
         s.Insert(0, tl::Tween::ShakePosition(t, 0.5f, 100.0f, 10, 90, true));
     s.Insert(out, FadeGroup(banner, 0, 0.3f));

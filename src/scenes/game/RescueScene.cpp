@@ -97,7 +97,7 @@ PopupRescue* BuildRescuePopup(tl::Transform* parent, AdsControl* ads) {
     pop->clipClock = tl::GameSounds::Get("tick");
     tl::Ref<PopupRescue> ref(pop);
 
-    Label("Title", card, {0, 410}, {760, 110}, "SECOND CHANCE", 80, kGold);
+    Label("Title", card, {-20, 400}, {640, 110}, "SECOND CHANCE", 68, kGold);
     Picture("Clock", card, "art/popup/clock_ring.svg", {0, 170}, {300, 300});
     pop->txtTime =
         MakeNumberFont("Time", card, {0, 170}, 150, DigitStyle::White, NumberFont::Alignment::Center);
@@ -112,7 +112,7 @@ PopupRescue* BuildRescuePopup(tl::Transform* parent, AdsControl* ads) {
     Picture("Icon", rescue->transform(), "art/popup/icon_video.svg", {-170, 8}, {96, 96});
     Label("Caption", rescue->transform(), {50, 8}, {380, 120}, "RESCUE", 70, tl::Color::white());
 
-    tl::Image* close = Picture("RescueClose", card, "art/popup/button_close.svg", {360, 440}, {120, 120});
+    tl::Image* close = Picture("RescueClose", card, "art/popup/button_close.svg", {380, 470}, {120, 120});
     MakeButton(close, [ref] {
         if (ref) ref->OnClick_Close();
     });
