@@ -20,6 +20,9 @@ const std::string kTutorialDone = "pref IsShowHelpNew int 1\n";
 // corner) to every new game, then 11, 4, 5.
 const std::string kDebugBag = "pref \"Block Spawner\" int 1\n" + kTutorialDone;
 const std::vector<int> kFirstTray{18, 7, 14};
+// A failure offers one rescue; its close button comes up a few seconds into the offer and
+// declining ends the game.
+const std::string kDeclineRescue = "wait 5\n tap RescueClose\n";
 
 std::vector<bool> Usable(const Json& d) {
     if (!d.is_object() || !d.contains("trayUsable") || !d["trayUsable"].is_array()) return {};
@@ -245,7 +248,7 @@ void PrintTo(const Ending& e, std::ostream* os) {
 class NothingFits : public Play, public ::testing::WithParamInterface<Ending> {};
 
 // The checkerboard fails as soon as the tray is dealt (about 1.9 s); the notice follows
-// 0.5 s later for 1.5 s, then the game ends (no rescue yet).
+// 0.5 s later for 1.5 s, then the rescue offer, declined.
 TEST_P(NothingFits, FailsFadesNotifiesAndEndsTheGame) {
     const Ending& e = GetParam();
     std::string script =
@@ -253,8 +256,9 @@ TEST_P(NothingFits, FailsFadesNotifiesAndEndsTheGame) {
     if (e.storedBest >= 0) script += "pref BestScore_CLASSIC int " + std::to_string(e.storedBest) + "\n";
     script +=
         "wait 2.2\n dump failed.json\n"
-        "wait 0.5\n tap Alert\n"  // the notice is up, or the script stops here
-        "wait 1.8\n dump over.json\n";
+        "wait 0.5\n tap Alert\n" +  // the notice is up, or the script stops here
+        kDeclineRescue +
+        "wait 0.3\n dump over.json\n";
     if (e.celebrates)
         script +=
             "wait 0.5\n dump celebrating.json\n"
@@ -327,7 +331,7 @@ TEST_F(Play, APlacementThatLeavesNothingFittingFails) {
     EXPECT_EQ(Int(failed, "score"), 50);
 }
 
-TEST_F(Play, TheFailureNoticeIsGoneWhenTheGameEnds) {
+TEST_F(Play, TheFailureNoticeGoesAfterItsTime) {
     RunResult r =
         Tessaloom(kDebugBag + BoardPrefs(Checkerboard()) + "pref Score int 250\nwait 4.2\ntap Alert\n");
     EXPECT_EQ(r.exitCode, 2);
@@ -341,12 +345,13 @@ TEST_F(Play, TheFifthReplayReloadsTheScene) {
     // that no new game is due, so the board cells go back to the pool with the checkerboard
     // and the next game resumes it and fails again. The fifth game is left as it is.
     const std::string keepBoard = "pref IsSetFade int 0\n";
-    std::string script = kDebugBag + BoardPrefs(Checkerboard()) + "wait 3\n" + keepBoard + "wait 2.5\n";
+    std::string script = kDebugBag + BoardPrefs(Checkerboard()) + "wait 3\n" + keepBoard +
+                         "wait 4.7\n tap RescueClose\n wait 1.5\n";
     for (int g = 1; g <= 5; ++g) {
         script += "dump end" + std::to_string(g) + ".json\n";
         script += "tap Replay\nwait 0.7\ndump replay" + std::to_string(g) + ".json\n";
-        if (g < 4) script += "wait 2.5\n" + keepBoard + "wait 2.3\n";
-        if (g == 4) script += "wait 4.8\n";
+        if (g < 4) script += "wait 2.5\n" + keepBoard + "wait 5\n tap RescueClose\n wait 1.5\n";
+        if (g == 4) script += "wait 7.5\n tap RescueClose\n wait 1.5\n";
     }
     script += "wait 3\ndump reloaded.json\n";
     RunResult r = Tessaloom(script);
