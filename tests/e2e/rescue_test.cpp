@@ -152,9 +152,9 @@ TEST_F(RescueTest, AVideoClosedEarlyLetsTheCountdownRunOutAndEndTheGame) {
     engine.RunFor(3.0);
     EXPECT_TRUE(rescue->IsShow());
     EXPECT_FALSE(GameEnded());
-    engine.RunFor(1.2 + 0.5);  // to 0, then half a second
-    EXPECT_FALSE(rescue->IsShow());
     EXPECT_EQ(play->TotalRescueDone, 0);
+    engine.RunFor(1.2 + 0.5);  // to 0, then half a second: the end destroys the game
+    EXPECT_FALSE(rescue->IsShow());
     engine.RunFor(1.0);
     EXPECT_TRUE(GameEnded());
 }
