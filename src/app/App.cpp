@@ -163,6 +163,21 @@ void RegisterAppDumpFields() {
     });
 }
 
+// A minimised window, or on a phone the app sent to the background, is a pause: the
+// event is only noted here (SDL may call from its event pump) and applied between frames.
+int WatchBackground(void* userdata, SDL_Event* e) {
+    auto* background = static_cast<int*>(userdata);
+    if (e->type == SDL_APP_WILLENTERBACKGROUND ||
+        (e->type == SDL_WINDOWEVENT &&
+         (e->window.event == SDL_WINDOWEVENT_MINIMIZED || e->window.event == SDL_WINDOWEVENT_HIDDEN)))
+        *background = 1;
+    else if (e->type == SDL_APP_DIDENTERFOREGROUND ||
+             (e->type == SDL_WINDOWEVENT &&
+              (e->window.event == SDL_WINDOWEVENT_RESTORED || e->window.event == SDL_WINDOWEVENT_SHOWN)))
+        *background = 0;
+    return 1;
+}
+
 uint64_t ClockSeed() {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
            static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -221,6 +236,9 @@ int Run(const AppOptions& o) {
         auto engine = std::make_unique<Engine>(fixedClock ? 1.0 / 60.0 : 0.0);
         display.Attach(*engine);
         int autosave = AttachAutosave(*engine);
+        int background = 0;
+        bool paused = false;
+        SDL_AddEventWatch(WatchBackground, &background);
         Core::Sheduler::Init();
         SceneManager::LoadScene(sceneName);
 
@@ -231,6 +249,10 @@ int Run(const AppOptions& o) {
         auto nextFrame = Clock::now();
         for (int frame = 0; frameCap < 0 || frame < frameCap; ++frame) {
             engine->Step();
+            if ((background != 0) != paused) {
+                paused = background != 0;
+                Pause(paused);
+            }
             if (!o.script.empty()) {
                 script.Tick();
                 if (script.failed()) {
@@ -252,6 +274,7 @@ int Run(const AppOptions& o) {
         }
         if (exitCode == 0) engine->SendApplicationQuit();
         PlayerPrefs::Save();
+        SDL_DelEventWatch(WatchBackground, &background);
         engine->RemoveHook(autosave);
         display.Detach();
         engine.reset();  // scene objects go before the audio and display they use
