@@ -133,6 +133,31 @@ TEST_F(Play, TheButtonWithNoTurnsOffersMoreAndLeavesTheModeOff) {
     EXPECT_EQ(Ints(Dump("tapped"), "tray"), (std::vector<int>{18, 7, 14}));
 }
 
+struct Offer {
+    const char* name;
+    std::string watch;  // script lines once the video plays
+    int stock;          // after it
+};
+
+class RotationOffer : public Play, public ::testing::WithParamInterface<Offer> {};
+
+TEST_P(RotationOffer, TheVideoAddsFiveOnlyWhenWatched) {
+    RunResult r =
+        Tessaloom(kSetup + Stock(0) + kLoaded + "tap RotationButton\n wait 0.5\n tap Buy\n wait 0.2\n" +
+                  GetParam().watch + " wait 1\n dump d.json\n");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Json d = Dump("d");
+    EXPECT_EQ(Int(d, "rotations"), GetParam().stock);
+    EXPECT_FALSE(Flag(d, "rotationOffer", true)) << "the offer closes either way";
+    EXPECT_EQ(Flag(d, "rotationMode", true), false);
+    EXPECT_EQ(LogCount(d, "reward requested at 'Buy Rotator'"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Videos, RotationOffer,
+                         ::testing::Values(Offer{"Watched", "wait 5.5\n", 5},
+                                           Offer{"ClosedEarly", "wait 2.5\n tap AdClose\n", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- the hold slot ----
 
 TEST_F(Play, ParkingTheLastTrayShapeRefillsTheTray) {
