@@ -169,6 +169,7 @@ TEST_F(Play, ParkingTheLastTrayShapeRefillsTheTray) {
                             "dump before.json\n"
                             "park 2\n wait 0.1\n dump parked.json\n"
                             "wait 0.8\n dump refilled.json\n screenshot parked.png\n"
+                            "tapshape hold\n wait 0.6\n dump held.json\n"
                             "place hold 4 0\n wait 0.5\n dump placed.json\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     Json before = Dump("before");
@@ -187,6 +188,12 @@ TEST_F(Play, ParkingTheLastTrayShapeRefillsTheTray) {
     EXPECT_EQ(Int(refilled, "hold"), 11);
     EXPECT_EQ(Int(refilled, "rotations"), 2);
 
+    // The held shape turns too while the mode is on; its record stays the dealt kind.
+    Json held = Dump("held");
+    EXPECT_EQ(Int(held, "hold"), 12);
+    EXPECT_EQ(Int(held, "holdRecord"), 14);
+    EXPECT_EQ(Pref(held, "ShapeIDData"), 14);
+
     // Placed from the hold slot still turned: one turn spent, the slot forgotten.
     Json placed = Dump("placed");
     EXPECT_EQ(Int(placed, "hold"), -1);
@@ -194,9 +201,9 @@ TEST_F(Play, ParkingTheLastTrayShapeRefillsTheTray) {
     EXPECT_EQ(Int(placed, "rotations"), 1);
     Board b = BoardOf(placed);
     ASSERT_EQ(b.size(), 8u);
-    EXPECT_EQ(b[4][0], 11);
-    EXPECT_EQ(b[5][0], 11);
-    EXPECT_EQ(b[5][1], 11);
+    EXPECT_EQ(b[4][0], 12);
+    EXPECT_EQ(b[4][1], 12);
+    EXPECT_EQ(b[5][0], 12);
 }
 
 TEST_F(Play, DraggingOntoAnOccupiedHoldSlotReturnsTheShape) {

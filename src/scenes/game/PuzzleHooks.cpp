@@ -121,17 +121,20 @@ void RegisterPuzzleHooks() {
                       if (s == "hold" || s == "0" || s == "1" || s == "2") return "";
                       return "place: the slot is 0, 1, 2 or hold";
                   }});
-    ScriptRunner::RegisterCommand("tapshape", {"i",
-                                               [](const ScriptCall& c) {
-                                                   GamePlay* play = Play();
-                                                   ShapeInfo* shape =
-                                                       TrayShape(play, std::to_string(c.Int(0)));
-                                                   if (!shape)
-                                                       return CommandResult::Fail("tapshape: no shape");
-                                                   Vector2 p = Camera::WorldToPixel(PressPoint(shape));
-                                                   return Drag(p, p, 0);
-                                               },
-                                               {}});
+    ScriptRunner::RegisterCommand(
+        "tapshape", {"s",
+                     [](const ScriptCall& c) {
+                         ShapeInfo* shape = TrayShape(Play(), c.Str(0));
+                         if (!shape)
+                             return CommandResult::Fail("tapshape: slot " + c.Str(0) + " holds no shape");
+                         Vector2 p = Camera::WorldToPixel(PressPoint(shape));
+                         return Drag(p, p, 0);
+                     },
+                     [](const ScriptCall& c) -> std::string {
+                         const std::string& s = c.Str(0);
+                         if (s == "hold" || s == "0" || s == "1" || s == "2") return "";
+                         return "tapshape: the slot is 0, 1, 2 or hold";
+                     }});
 
     using app::Dump::RegisterField;
     RegisterField("score", []() -> Json { return PuzzlePrefs::GetInt(PuzzlePrefs::KEY_SCORE, 0); });
