@@ -279,19 +279,8 @@ void GamePlay::OnPointerUp(tl::PointerEventData& eventData) {
 }
 
 void GamePlay::ReturnTurnedShapes() {
-    ShapeRotationControl* rot = shapeRotationControl.get();
-    if (!rot || !spawner) return;
-    for (auto& ref : rot->shapeParents) {
-        ShapeParent* p = ref.get();
-        if (!p || p->shapeID == -1) continue;
-        ShapeInfo* s = BlockShapeSpawner::ShapeIn(p->transform());
-        if (!s || s->ShapeID == p->shapeID) continue;
-        if (ShapeInfo* back = spawner->CreateShapeWithID(p->transform(), p->shapeID, p->shapeID)) {
-            back->transform()->SetAsFirstSibling();
-            tl::Destroy(s->gameObject());
-        }
-    }
-    spawner->CheckOnBoardShapeStatus();
+    if (shapeRotationControl) shapeRotationControl->RestoreTurnedShapes();
+    if (spawner) spawner->CheckOnBoardShapeStatus();
 }
 
 void GamePlay::HandleRelease() {
