@@ -27,42 +27,22 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "scenes/demo/DemoScene.h"
-
-// Scene folders each provide Register...Scene(); the ones not written yet are skipped.
-#if __has_include("scenes/gallery/GalleryScene.h")
 #include "scenes/gallery/GalleryScene.h"
-#define TL_HAS_GALLERY_SCENE 1
-#endif
-#if __has_include("scenes/game/GameScene.h")
 #include "scenes/game/GameScene.h"
-#define TL_HAS_GAME_SCENE 1
-#endif
 
 namespace tl::app {
 namespace {
 
 std::vector<std::string> RegisterScenes() {
-    std::vector<std::string> names;
     RegisterDemoScene();
-    names.push_back("demo");
-#ifdef TL_HAS_GALLERY_SCENE
     RegisterGalleryScene();
-    names.push_back("gallery");
-#endif
-#ifdef TL_HAS_GAME_SCENE
     RegisterGameScene();
     RegisterGameDumpFields();
-    names.push_back("Game");
-#endif
-    return names;
+    return {"demo", "gallery", "Game"};
 }
 
 const char* DefaultScene() {
-#ifdef TL_HAS_GAME_SCENE
     return "Game";
-#else
-    return "demo";
-#endif
 }
 
 void Pause(bool paused) {
