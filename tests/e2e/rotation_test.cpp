@@ -1,5 +1,6 @@
 // Turning tray shapes and the hold slot, played through the real binary: what a turned
 // placement costs, when a release is a rotation tap, parking, and the hold-slot hint.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,10 @@ struct Offer {
     std::string watch;  // script lines once the video plays
     int stock;          // after it
 };
+
+void PrintTo(const Offer& o, std::ostream* os) {
+    *os << o.name;
+}
 
 class RotationOffer : public Play, public ::testing::WithParamInterface<Offer> {};
 
