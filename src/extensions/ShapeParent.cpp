@@ -1,9 +1,21 @@
 #include "extensions/ShapeParent.h"
 
+#include <cmath>
+
 #include "extensions/SaveBlockParent.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Image.h"
 #include "puzzle/ShapeInfo.h"
+
+namespace {
+
+// Turns the badge on by `degrees`, kept within one turn so a long game never loses precision.
+void Spin(tl::Image* badge, float degrees) {
+    tl::Transform* t = badge->transform();
+    t->SetLocalRotation(std::fmod(t->localRotation() + degrees, 360.0f));
+}
+
+}  // namespace
 
 void ShapeParent::Badge(bool on) {
     if (imgRotation && imgRotation->enabled() != on) imgRotation->SetEnabled(on);
@@ -72,10 +84,7 @@ void ShapeParent::Update() {
     if (rotating) {
         if (rotatingLeft_ > 0) {
             rotatingLeft_ -= dt;
-            if (imgRotation) {
-                tl::Transform* t = imgRotation->transform();
-                t->SetLocalRotation(t->localRotation() + kRotatingSpin * dt);
-            }
+            if (imgRotation) Spin(imgRotation.get(), kRotatingSpin * dt);
             return;
         }
         rotating = false;
@@ -85,8 +94,5 @@ void ShapeParent::Update() {
         if (done) done();
         return;
     }
-    if (BadgeShown() && dt > 0) {
-        tl::Transform* t = imgRotation->transform();
-        t->SetLocalRotation(t->localRotation() + kIdleSpin * dt);
-    }
+    if (BadgeShown() && dt > 0) Spin(imgRotation.get(), kIdleSpin * dt);
 }
