@@ -97,6 +97,22 @@ TEST_F(Play, ShapeTurnedThroughItsChainCostsNothing) {
     EXPECT_TRUE(Flag(placed, "rotationMode"));
 }
 
+TEST_F(Play, SwitchingTheModeOffRestoresTurnedShapesFree) {
+    RunResult r = Tessaloom(kSetup + Stock(2) + kLoaded +
+                            "tap RotationButton\n wait 0.1\n"
+                            "tapshape 0\n wait 0.6\n tapshape 2\n wait 0.6\n"
+                            "tap RotationButton\n wait 0.2\n dump off.json\n"
+                            "tapshape 1\n wait 0.6\n dump tapped.json\n");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Json off = Dump("off");
+    EXPECT_EQ(Ints(off, "tray"), (std::vector<int>{18, 7, 14}));
+    EXPECT_EQ(Int(off, "rotations"), 2);
+    EXPECT_EQ(Flag(off, "rotationMode", true), false);
+    EXPECT_EQ(Bools(off, "badges"), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(Ints(Dump("tapped"), "tray"), (std::vector<int>{18, 7, 14}))
+        << "with the mode off a tap never turns";
+}
+
 // ---- what counts as a rotation tap ----
 
 TEST_F(Play, OnlyAQuickShortReleaseTurns) {
