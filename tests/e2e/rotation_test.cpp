@@ -227,6 +227,27 @@ TEST_F(Play, ParkingTheLastTrayShapeRefillsTheTray) {
     EXPECT_EQ(b[5][0], 12);
 }
 
+TEST_F(Play, AParkedTurnedShapeComesBackAsDealtAndCostsNothing) {
+    RunResult first = Tessaloom(kSetup + Stock(2) + kLoaded +
+                                "tap RotationButton\n wait 0.1\n tapshape 2\n wait 0.6\n"
+                                "park 2\n wait 0.6\n dump parked.json\n quit\n");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_EQ(Int(Dump("parked"), "hold"), 11);
+
+    // The same store, started again.
+    RunResult second =
+        Tessaloom(kLoaded + "dump restored.json\n place hold 0 1\n wait 0.5\n dump placed.json\n");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    Json restored = Dump("restored");
+    EXPECT_EQ(Int(restored, "hold"), 14);
+    EXPECT_EQ(Int(restored, "holdRecord"), 14);
+    EXPECT_EQ(Flag(restored, "rotationMode", true), false);
+    Json placed = Dump("placed");
+    EXPECT_EQ(Int(placed, "hold"), -1);
+    EXPECT_EQ(BoardOf(placed)[1][1], 14);
+    EXPECT_EQ(Int(placed, "rotations"), 2);
+}
+
 TEST_F(Play, DraggingOntoAnOccupiedHoldSlotReturnsTheShape) {
     RunResult r = Tessaloom(kSetup + kLoaded + "park 0\n wait 0.6\n park 1\n wait 0.6\n dump d.json\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
