@@ -8,46 +8,15 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "ui/UiBuild.h"
+
+using namespace UiBuild;
 
 namespace {
 
 tl::Ref<RewardedStandIn>& Showing() {
     static tl::Ref<RewardedStandIn> current;
     return current;
-}
-
-tl::GameObject* Stretched(const char* name, tl::Transform* parent) {
-    tl::GameObject* go = tl::GameObject::Create(name, parent);
-    go->transform()->SetAnchors({0, 0}, {1, 1});
-    go->transform()->SetSizeDelta({0, 0});
-    return go;
-}
-
-tl::Image* Picture(const char* name, tl::Transform* parent, const char* art, tl::Vector2 pos,
-                   tl::Vector2 size) {
-    tl::GameObject* go = tl::GameObject::Create(name, parent);
-    go->transform()->SetAnchoredPosition(pos);
-    go->transform()->SetSizeDelta(size);
-    auto* img = go->AddComponent<tl::Image>();
-    if (art) img->SetSprite(std::string(art));
-    img->SetRaycastTarget(false);
-    return img;
-}
-
-tl::Text* Label(const char* name, tl::Transform* parent, tl::Vector2 pos, tl::Vector2 size, const char* text,
-                float fontSize, tl::Color color) {
-    tl::GameObject* go = tl::GameObject::Create(name, parent);
-    go->transform()->SetAnchoredPosition(pos);
-    go->transform()->SetSizeDelta(size);
-    auto* t = go->AddComponent<tl::Text>();
-    t->SetRaycastTarget(false);
-    t->SetFont("en");
-    t->SetFontStyle(tl::FontStyle::Bold);
-    t->SetFontSize(fontSize);
-    t->SetAlignment(tl::TextAnchor::MiddleCenter);
-    t->SetColor(color);
-    t->SetText(text);
-    return t;
 }
 
 }  // namespace

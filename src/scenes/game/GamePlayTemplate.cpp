@@ -34,8 +34,11 @@
 #include "scenes/game/RotationLayout.h"
 #include "scenes/game/TutorialLayout.h"
 #include "sound/GameSounds.h"
+#include "ui/UiBuild.h"
 
 using namespace tl;
+
+using namespace UiBuild;
 
 namespace {
 
@@ -52,16 +55,6 @@ const char* kCellTemplate = "TLM/Cell";
 std::map<int, Ref<ShapeInfo>>& Templates() {
     static std::map<int, Ref<ShapeInfo>> templates;
     return templates;
-}
-
-Image* Picture(const char* name, Transform* parent, const std::string& art, Vector2 pos, Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->SetAnchoredPosition(pos);
-    go->transform()->SetSizeDelta(size);
-    Image* img = go->AddComponent<Image>();
-    if (!art.empty()) img->SetSprite(art);
-    img->SetRaycastTarget(false);
-    return img;
 }
 
 Image* StretchedPicture(const char* name, Transform* parent, const std::string& art) {

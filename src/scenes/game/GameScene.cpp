@@ -6,8 +6,8 @@
 #include "flow/FlowKeys.h"
 #include "flow/GameManager.h"
 #include "flow/PopupContinue.h"
-#include "flow/PopupPause.h"
 #include "flow/PopupLoadScene.h"
+#include "flow/PopupPause.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -25,55 +25,21 @@
 #include "rewards/PopupEndGame.h"
 #include "rewards/PopupLeaderboardFake.h"
 #include "scenes/game/GameSceneArt.h"
-#include "scenes/game/RescueScene.h"
 #include "scenes/game/PausePopups.h"
+#include "scenes/game/RescueScene.h"
 #include "services/AdsControl.h"
 #include "sound/GameSounds.h"
 #if __has_include("scenes/game/GamePlayTemplate.h")
 #include "scenes/game/GamePlayTemplate.h"
+#include "ui/UiBuild.h"
 #define TL_HAS_GAMEPLAY_TEMPLATE 1
 #endif
 
 using namespace tl;
 
+using namespace UiBuild;
+
 namespace {
-
-constexpr Color kDim{0.03f, 0.02f, 0.10f, 0.72f};
-constexpr Color kGold = Color::FromRGBA8(255, 214, 102);
-constexpr Color kSoftWhite = Color::FromRGBA8(222, 226, 255);
-
-GameObject* Stretched(const char* name, Transform* parent) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->SetAnchors({0, 0}, {1, 1});
-    go->transform()->SetSizeDelta({0, 0});
-    return go;
-}
-
-Image* Picture(const char* name, Transform* parent, const std::string& art, Vector2 pos, Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->SetAnchoredPosition(pos);
-    go->transform()->SetSizeDelta(size);
-    Image* img = go->AddComponent<Image>();
-    if (!art.empty()) img->SetSprite(art);
-    img->SetRaycastTarget(false);
-    return img;
-}
-
-Text* Label(const char* name, Transform* parent, Vector2 pos, Vector2 size, const std::string& text,
-            float fontSize, Color color) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->SetAnchoredPosition(pos);
-    go->transform()->SetSizeDelta(size);
-    Text* t = go->AddComponent<Text>();
-    t->SetRaycastTarget(false);
-    t->SetFont("en");
-    t->SetFontStyle(FontStyle::Bold);
-    t->SetFontSize(fontSize);
-    t->SetAlignment(TextAnchor::MiddleCenter);
-    t->SetColor(color);
-    t->SetText(text);
-    return t;
-}
 
 Canvas* MakeCanvas(const char* name, int order) {
     GameObject* go = GameObject::Create(name);

@@ -16,40 +16,13 @@
 #include "services/AdsControl.h"
 #include "ui/ButtonSwitch.h"
 #include "ui/MenuAnim.h"
+#include "ui/UiBuild.h"
 
 using namespace tl;
 
+using namespace UiBuild;
+
 namespace {
-
-constexpr Color kDim{0.03f, 0.02f, 0.10f, 0.72f};
-constexpr Color kGold = Color::FromRGBA8(255, 214, 102);
-constexpr Color kSoftWhite = Color::FromRGBA8(222, 226, 255);
-
-Image* Picture(const char* name, Transform* parent, const std::string& art, Vector2 pos, Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->SetAnchoredPosition(pos);
-    go->transform()->SetSizeDelta(size);
-    Image* img = go->AddComponent<Image>();
-    if (!art.empty()) img->SetSprite(art);
-    img->SetRaycastTarget(false);
-    return img;
-}
-
-Text* Label(const char* name, Transform* parent, Vector2 pos, Vector2 size, const std::string& text,
-            float fontSize, Color color) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->SetAnchoredPosition(pos);
-    go->transform()->SetSizeDelta(size);
-    Text* t = go->AddComponent<Text>();
-    t->SetRaycastTarget(false);
-    t->SetFont("en");
-    t->SetFontStyle(FontStyle::Bold);
-    t->SetFontSize(fontSize);
-    t->SetAlignment(TextAnchor::MiddleCenter);
-    t->SetColor(color);
-    t->SetText(text);
-    return t;
-}
 
 // A pill button with an icon left of its caption.
 Button* PillButton(const char* name, Transform* parent, Vector2 pos, const char* art, const char* icon,

@@ -15,39 +15,11 @@
 #include "services/RewardedStandIn.h"
 #include "sound/GameSounds.h"
 #include "ui/MenuAnim.h"
+#include "ui/UiBuild.h"
+
+using namespace UiBuild;
 
 namespace {
-
-constexpr tl::Color kDim{0.03f, 0.02f, 0.10f, 0.72f};
-constexpr tl::Color kGold = tl::Color::FromRGBA8(255, 214, 102);
-constexpr tl::Color kSoftWhite = tl::Color::FromRGBA8(222, 226, 255);
-
-tl::Image* Picture(const char* name, tl::Transform* parent, const char* art, tl::Vector2 pos,
-                   tl::Vector2 size) {
-    tl::GameObject* go = tl::GameObject::Create(name, parent);
-    go->transform()->SetAnchoredPosition(pos);
-    go->transform()->SetSizeDelta(size);
-    auto* img = go->AddComponent<tl::Image>();
-    if (art) img->SetSprite(std::string(art));
-    img->SetRaycastTarget(false);
-    return img;
-}
-
-tl::Text* Label(const char* name, tl::Transform* parent, tl::Vector2 pos, tl::Vector2 size, const char* text,
-                float fontSize, tl::Color color) {
-    tl::GameObject* go = tl::GameObject::Create(name, parent);
-    go->transform()->SetAnchoredPosition(pos);
-    go->transform()->SetSizeDelta(size);
-    auto* t = go->AddComponent<tl::Text>();
-    t->SetRaycastTarget(false);
-    t->SetFont("en");
-    t->SetFontStyle(tl::FontStyle::Bold);
-    t->SetFontSize(fontSize);
-    t->SetAlignment(tl::TextAnchor::MiddleCenter);
-    t->SetColor(color);
-    t->SetText(text);
-    return t;
-}
 
 tl::Button* MakeButton(tl::Image* img, std::function<void()> onClick) {
     img->SetRaycastTarget(true);

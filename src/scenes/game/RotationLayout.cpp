@@ -12,6 +12,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/MenuAnim.h"
+#include "ui/UiBuild.h"
+
+using namespace UiBuild;
 
 namespace {
 
@@ -29,36 +32,6 @@ constexpr Vector2 kCounterPos{-112, -388};
 constexpr Vector2 kCounterSize{76, 48};
 constexpr float kBadge = 46;
 constexpr float kBadgeInset = 66;  // from the slot's centre, towards its top-right corner
-
-constexpr Color kDim{0.03f, 0.02f, 0.10f, 0.72f};
-constexpr Color kGold = Color::FromRGBA8(255, 214, 102);
-constexpr Color kSoftWhite = Color::FromRGBA8(222, 226, 255);
-
-Image* Picture(const char* name, Transform* parent, const std::string& art, Vector2 pos, Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->SetAnchoredPosition(pos);
-    go->transform()->SetSizeDelta(size);
-    Image* img = go->AddComponent<Image>();
-    if (!art.empty()) img->SetSprite(art);
-    img->SetRaycastTarget(false);
-    return img;
-}
-
-tl::Text* Label(const char* name, Transform* parent, Vector2 pos, Vector2 size, const std::string& text,
-                float fontSize, Color color) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->SetAnchoredPosition(pos);
-    go->transform()->SetSizeDelta(size);
-    auto* t = go->AddComponent<tl::Text>();
-    t->SetRaycastTarget(false);
-    t->SetFont("en");
-    t->SetFontStyle(tl::FontStyle::Bold);
-    t->SetFontSize(fontSize);
-    t->SetAlignment(tl::TextAnchor::MiddleCenter);
-    t->SetColor(color);
-    t->SetText(text);
-    return t;
-}
 
 template <typename F>
 tl::Button* Clickable(Image* img, ShapeRotationControl* rotation, F onClick) {

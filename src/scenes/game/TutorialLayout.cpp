@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "ui/UiBuild.h"
 
 using namespace tl;
 
@@ -23,12 +24,7 @@ constexpr Vector2 kFingertip{46.0f / 128, 1 - 4.0f / 128};
 constexpr int kHandsOrder = HelpNewControl::kLiftedOrder + 1;
 
 Image* Picture(const char* name, Transform* parent, const char* art, Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->SetSizeDelta(size);
-    Image* img = go->AddComponent<Image>();
-    img->SetSprite(art);
-    img->SetRaycastTarget(false);
-    return img;
+    return UiBuild::Picture(name, parent, art, {0, 0}, size);
 }
 
 Image* Hand(const char* name, Transform* parent) {
