@@ -10,7 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 
-namespace tl {
+using namespace tl;
 
 namespace {
 
@@ -329,5 +329,3 @@ AudioClipPtr GameSounds::Music(int index) {
     }
     return StartTrack(index).get();
 }
-
-}  // namespace tl

@@ -15,22 +15,20 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/synth/Synth.h"
 
-namespace tl {
-
 class GameSounds {
   public:
     // The clip of an effect (rendering all of them on first use); null and a logged
     // error for an unknown name.
-    static AudioClipPtr Get(std::string_view name);
+    static tl::AudioClipPtr Get(std::string_view name);
     // clear1 .. clear3 for 1, 2, 3 or more lines.
-    static AudioClipPtr Clear(int lines);
+    static tl::AudioClipPtr Clear(int lines);
     // praise1 .. praise5, clamped.
-    static AudioClipPtr Praise(int level);
+    static tl::AudioClipPtr Praise(int level);
     // Renders every effect now (idempotent). Returns the milliseconds it took.
     static double Prepare();
 
     // The designs themselves, in registry order (tests and tools render them).
-    static const std::vector<synth::Sound>& Designs();
+    static const std::vector<tl::synth::Sound>& Designs();
 
     // Music tracks, by index: resources/music/<name>.txt.
     static const std::vector<std::string>& MusicNames();
@@ -39,7 +37,5 @@ class GameSounds {
     static void PrepareMusic();
     // The rendered track, waiting for its render if it is still running (or starting it);
     // null (logged) for a bad index or resource.
-    static AudioClipPtr Music(int index);
+    static tl::AudioClipPtr Music(int index);
 };
-
-}  // namespace tl

@@ -183,7 +183,7 @@ void BuildClearEffects(tl::Transform* root, tl::Vector2 boardCentre, GamePlay* p
         word->SetText(kPraise[i].word);
         banner->SetActive(false);
         effect->img_BreakLines[i] = group;
-        effect->clip_BreakLines[i] = tl::GameSounds::Praise(i + 1);
+        effect->clip_BreakLines[i] = GameSounds::Praise(i + 1);
     }
     if (play) play->breakLinesEffect = effect;
 

@@ -66,7 +66,7 @@ PopupRescue* BuildRescuePopup(tl::Transform* parent, AdsControl* ads) {
 
     auto* pop = root->AddComponent<PopupRescue>();
     pop->adsControl = ads;
-    pop->clipClock = tl::GameSounds::Get("tick");
+    pop->clipClock = GameSounds::Get("tick");
     tl::Ref<PopupRescue> ref(pop);
 
     Label("Title", card, {-20, 400}, {640, 110}, "SECOND CHANCE", 68, kGold);
