@@ -107,7 +107,7 @@ std::string Usage() {
            "  --seed N          seed of the random generator\n"
            "  --data DIR        folder of the preference store and other user data\n"
            "  --size WxH        window or offscreen size in pixels (default 540x960)\n"
-           "  --scene NAME      the scene to start (default: Game, or demo before the game exists)\n"
+           "  --scene NAME      the scene to start (default: Game; also gallery, demo)\n"
            "  --script FILE     run a script of input and checks (see docs/testing.md)\n"
            "  --frames N        quit normally after N frames\n";
 }
