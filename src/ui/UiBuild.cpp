@@ -1,5 +1,7 @@
 #include "ui/UiBuild.h"
 
+#include "ui/MenuAnim.h"
+
 using namespace tl;
 
 namespace UiBuild {
@@ -35,6 +37,29 @@ Text* Label(const char* name, Transform* parent, Vector2 pos, Vector2 size, cons
     t->SetColor(color);
     t->SetText(text);
     return t;
+}
+
+PopupParts MakePopup(const char* name, Transform* parent, Vector2 cardSize) {
+    GameObject* root = Stretched(name, parent);
+    MenuAnim* anim = root->AddComponent<MenuAnim>();
+    anim->unScaleTime = true;
+
+    GameObject* dim = Stretched("Dim", root->transform());
+    dim->AddComponent<Image>()->SetColor(kDim);
+    auto* dimItem = dim->AddComponent<MenuAnimItemActive>();
+    dimItem->hideDelayTime = 0.2f;
+
+    Image* card = Picture("Card", root->transform(), "art/popup/card.svg", {0, 0}, cardSize);
+    card->SetType(Image::Type::Sliced);
+    auto* grow = card->gameObject()->AddComponent<MenuAnimItemScale>();
+    grow->hideValue = {0, 0};
+    grow->showValue = {1, 1};
+    grow->showTime = 0.25f;
+    grow->hideTime = 0.2f;
+
+    anim->items = {dimItem, grow};
+    anim->SetState(false);
+    return {root, card->transform()};
 }
 
 }  // namespace UiBuild

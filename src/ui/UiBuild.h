@@ -25,4 +25,13 @@ tl::Image* Picture(const char* name, tl::Transform* parent, const std::string& a
 tl::Text* Label(const char* name, tl::Transform* parent, tl::Vector2 pos, tl::Vector2 size,
                 const std::string& text, float fontSize, tl::Color color);
 
+// A popup root filling parent: a dimmer that takes every touch, and a rounded card that grows
+// in, both driven by one MenuAnim on the root (on unscaled time: an interstitial may freeze game
+// time meanwhile). The popup's content goes on `card`.
+struct PopupParts {
+    tl::GameObject* root;
+    tl::Transform* card;
+};
+PopupParts MakePopup(const char* name, tl::Transform* parent, tl::Vector2 cardSize);
+
 }  // namespace UiBuild

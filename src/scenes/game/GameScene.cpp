@@ -62,39 +62,6 @@ Button* MakeButton(const char* name, Transform* parent, Vector2 pos, const std::
 }
 
 // A popup root: a full-screen dimmer and a card that grows in.
-struct PopupParts {
-    GameObject* root;
-    Transform* card;
-};
-
-PopupParts MakePopup(const char* name, Transform* parent, Vector2 cardSize) {
-    GameObject* root = Stretched(name, parent);
-    MenuAnim* anim = root->AddComponent<MenuAnim>();
-    anim->unScaleTime = true;  // an interstitial may freeze game time meanwhile
-
-    GameObject* dim = Stretched("Dim", root->transform());
-    Image* dimImg = dim->AddComponent<Image>();
-    dimImg->SetColor(kDim);  // blocks touches on the game behind
-    auto* dimItem = dim->AddComponent<MenuAnimItemActive>();
-    dimItem->hideDelayTime = 0.2f;
-
-    GameObject* card = GameObject::Create("Card", root->transform());
-    card->transform()->SetSizeDelta(cardSize);
-    Image* cardImg = card->AddComponent<Image>();
-    cardImg->SetSprite("art/popup/card.svg");
-    cardImg->SetType(Image::Type::Sliced);
-    cardImg->SetRaycastTarget(false);
-    auto* grow = card->AddComponent<MenuAnimItemScale>();
-    grow->hideValue = {0, 0};
-    grow->showValue = {1, 1};
-    grow->showTime = 0.25f;
-    grow->hideTime = 0.2f;
-
-    anim->items = {dimItem, grow};
-    anim->SetState(false);
-    return {root, card->transform()};
-}
-
 PopupEndGame* BuildEndGame(Transform* parent, GameManager* gm) {
     PopupParts p = MakePopup("PopupEndGame", parent, {880, 1080});
     auto* pop = p.root->AddComponent<PopupEndGame>();

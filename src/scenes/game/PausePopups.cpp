@@ -36,38 +36,6 @@ Button* PillButton(const char* name, Transform* parent, Vector2 pos, const char*
     return button;
 }
 
-// Same look as the scene's other popups: a dimmer that takes every touch and a card that grows in.
-std::pair<GameObject*, Transform*> Card(const char* name, Transform* parent, Vector2 size) {
-    GameObject* root = GameObject::Create(name, parent);
-    root->transform()->SetAnchors({0, 0}, {1, 1});
-    root->transform()->SetSizeDelta({0, 0});
-    MenuAnim* anim = root->AddComponent<MenuAnim>();
-    anim->unScaleTime = true;
-
-    GameObject* dim = GameObject::Create("Dim", root->transform());
-    dim->transform()->SetAnchors({0, 0}, {1, 1});
-    dim->transform()->SetSizeDelta({0, 0});
-    dim->AddComponent<Image>()->SetColor(kDim);
-    auto* dimItem = dim->AddComponent<MenuAnimItemActive>();
-    dimItem->hideDelayTime = 0.2f;
-
-    GameObject* card = GameObject::Create("Card", root->transform());
-    card->transform()->SetSizeDelta(size);
-    Image* cardImg = card->AddComponent<Image>();
-    cardImg->SetSprite("art/popup/card.svg");
-    cardImg->SetType(Image::Type::Sliced);
-    cardImg->SetRaycastTarget(false);
-    auto* grow = card->AddComponent<MenuAnimItemScale>();
-    grow->hideValue = {0, 0};
-    grow->showValue = {1, 1};
-    grow->showTime = 0.25f;
-    grow->hideTime = 0.2f;
-
-    anim->items = {dimItem, grow};
-    anim->SetState(false);
-    return {root, card->transform()};
-}
-
 ButtonSwitch* Switch(const char* name, Transform* parent, Vector2 pos, const char* caption, const char* on,
                      const char* off) {
     Image* img = Picture(name, parent, "", pos, {230, 230});
@@ -103,7 +71,7 @@ bool ShowsOn(const ButtonSwitch* sw) {
 }  // namespace
 
 PopupContinue* BuildContinuePopup(Transform* parent, GameManager* gm) {
-    auto [root, card] = Card("PopupContinue", parent, {880, 900});
+    auto [root, card] = MakePopup("PopupContinue", parent, {880, 900});
     auto* pop = root->AddComponent<PopupContinue>();
     pop->gameManager = gm;
     Label("Title", card, {0, 320}, {760, 120}, "WELCOME BACK", 84, kGold)->SetOutlineWidth(3);
@@ -119,7 +87,7 @@ PopupContinue* BuildContinuePopup(Transform* parent, GameManager* gm) {
 
 PopupPause* BuildPausePopup(Transform* parent, GameManager* gm, AdsControl* ads,
                             PopupContinue* popupContinue) {
-    auto [root, card] = Card("PopupPause", parent, {880, 1120});
+    auto [root, card] = MakePopup("PopupPause", parent, {880, 1120});
     auto* pop = root->AddComponent<PopupPause>();
     pop->gameManager = gm;
     pop->adsControl = ads;

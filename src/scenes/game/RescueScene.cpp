@@ -36,33 +36,7 @@ PopupRescue* Rescue() {
 }  // namespace
 
 PopupRescue* BuildRescuePopup(tl::Transform* parent, AdsControl* ads) {
-    tl::GameObject* root = tl::GameObject::Create("PopupRescue", parent);
-    root->transform()->SetAnchors({0, 0}, {1, 1});
-    root->transform()->SetSizeDelta({0, 0});
-    auto* anim = root->AddComponent<MenuAnim>();
-    anim->unScaleTime = true;
-
-    tl::GameObject* dim = tl::GameObject::Create("Dim", root->transform());
-    dim->transform()->SetAnchors({0, 0}, {1, 1});
-    dim->transform()->SetSizeDelta({0, 0});
-    dim->AddComponent<tl::Image>()->SetColor(kDim);  // takes the touches meant for the board
-    auto* dimItem = dim->AddComponent<MenuAnimItemActive>();
-    dimItem->hideDelayTime = 0.2f;
-
-    tl::GameObject* cardGo = tl::GameObject::Create("Card", root->transform());
-    cardGo->transform()->SetSizeDelta({880, 1040});
-    auto* cardImg = cardGo->AddComponent<tl::Image>();
-    cardImg->SetSprite(std::string("art/popup/card.svg"));
-    cardImg->SetType(tl::Image::Type::Sliced);
-    cardImg->SetRaycastTarget(false);
-    auto* grow = cardGo->AddComponent<MenuAnimItemScale>();
-    grow->hideValue = {0, 0};
-    grow->showValue = {1, 1};
-    grow->showTime = 0.25f;
-    grow->hideTime = 0.2f;
-    anim->items = {dimItem, grow};
-    anim->SetState(false);
-    tl::Transform* card = cardGo->transform();
+    auto [root, card] = MakePopup("PopupRescue", parent, {880, 1040});
 
     auto* pop = root->AddComponent<PopupRescue>();
     pop->adsControl = ads;
