@@ -52,16 +52,15 @@ Canvas* MakeCanvas(const char* name, int order) {
 }
 
 Button* MakeButton(const char* name, Transform* parent, Vector2 pos, const std::string& caption) {
-    Image* img = Picture(name, parent, "art/popup/button_green.svg", pos, {440, 170});
+    Image* img = Picture(name, parent, "art/popup/button_green.svg", pos, {520, 170});
     img->SetRaycastTarget(true);
     Button* button = img->gameObject()->AddComponent<Button>();
     button->SetTargetGraphic(img);
-    Picture("Icon", img->transform(), "art/popup/icon_replay.svg", {-120, 8}, {84, 84});
-    Label("Caption", img->transform(), {40, 8}, {300, 120}, caption, 70, Color::white());
+    Picture("Icon", img->transform(), "art/popup/icon_replay.svg", {-170, 8}, {84, 84});
+    Label("Caption", img->transform(), {45, 8}, {320, 120}, caption, 70, Color::white());
     return button;
 }
 
-// A popup root: a full-screen dimmer and a card that grows in.
 PopupEndGame* BuildEndGame(Transform* parent, GameManager* gm) {
     PopupParts p = MakePopup("PopupEndGame", parent, {880, 1080});
     auto* pop = p.root->AddComponent<PopupEndGame>();
