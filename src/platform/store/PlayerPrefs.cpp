@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -330,6 +331,20 @@ uint64_t PrefStore::ChangeCount() const {
 }
 size_t PrefStore::KeyCount() const {
     return impl_->cache.size();
+}
+
+std::vector<std::string> PrefStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(impl_->cache.size());
+    for (const auto& [key, value] : impl_->cache)
+        keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+bool PrefStore::IsInt(std::string_view key) const {
+    auto it = impl_->cache.find(key);
+    return it != impl_->cache.end() && std::holds_alternative<int32_t>(it->second);
 }
 
 // ---- the process-wide store

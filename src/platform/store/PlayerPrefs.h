@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tl {
 
@@ -51,6 +52,10 @@ class PrefStore {
     // Bumped by every write; lets the autosave tell "still dirty" from "dirty again".
     uint64_t ChangeCount() const;
     size_t KeyCount() const;
+    // Every stored key, sorted (for the debug dump and tools).
+    std::vector<std::string> Keys() const;
+    // True when the key holds an integer (false for text and for absent keys).
+    bool IsInt(std::string_view key) const;
 
   private:
     struct Impl;
@@ -74,6 +79,8 @@ struct PlayerPrefs {
         return Store().GetString(key, defaultValue);
     }
     static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+    static std::vector<std::string> Keys() { return Store().Keys(); }
+    static bool IsInt(std::string_view key) { return Store().IsInt(key); }
     static void SetInt(std::string_view key, int32_t value) { Store().SetInt(key, value); }
     static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }

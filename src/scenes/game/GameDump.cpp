@@ -1,5 +1,5 @@
 // Dump fields of the game flow: what the number fonts show, every popup's state and
-// the stored preferences.
+// every stored preference.
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -10,7 +10,6 @@
 #include "app/script/Dump.h"
 #include "flow/GameManager.h"
 #include "flow/PopupLoadScene.h"
-#include "foundations/PrefKeys.h"
 #include "platform/core/Scene.h"
 #include "platform/store/PlayerPrefs.h"
 #include "scenes/game/GameScene.h"
@@ -40,16 +39,6 @@ nlohmann::json Shown(const char* name) {
     return nullptr;
 }
 
-void AddPref(nlohmann::json& out, const std::string& key) {
-    if (!PlayerPrefs::HasKey(key)) return;
-    // A key holds an int or text; the int read with two defaults tells which.
-    int32_t a = PlayerPrefs::GetInt(key, 0), b = PlayerPrefs::GetInt(key, 1);
-    if (a == b)
-        out[key] = a;
-    else
-        out[key] = PlayerPrefs::GetString(key);
-}
-
 }  // namespace
 
 void RegisterGameDumpFields() {
@@ -64,69 +53,13 @@ void RegisterGameDumpFields() {
         return out;
     });
     app::Dump::RegisterField("prefs", [] {
-        // The store cannot list its keys, so walk the catalogue and the numbered keys.
-        using namespace PrefKeys;
         nlohmann::json out = nlohmann::json::object();
-        for (Key k : {KEY_INDEX_DOUBLE_SCORE_BOOSTER,
-                      KEY_IS_FIRST_SCORE_BOOSTER,
-                      KEY_IS_SCORE_BOOSTER_X2,
-                      KEY_DAY_IN_DAILY_GIFT,
-                      KEY_LAST_TIME_LOGIN_DAILY,
-                      KEY_IS_FIRST_SHOW_DAILY_GIFT,
-                      KEY_IS_CLAIM_DAILY,
-                      KEY_VALUE_DROP_DOWN_MUSIC,
-                      KEY_IS_SET_FADE,
-                      KEY_CURRENT_LEVEL,
-                      KEY_COIN_BALANCE,
-                      KEY_IS_SHOW,
-                      KEY_IS_FIRST_CLICK,
-                      KEY_LEADERBOARD_PROFILE_NAME,
-                      KEY_LEADERBOARD_PROFILE_SCORE,
-                      KEY_SCORE,
-                      KEY_IS_START,
-                      KEY_IS_SHOW_HELP_NEW,
-                      KEY_SHAPE_ID_DATA,
-                      KEY_ROTATION_NUMBER,
-                      KEY_ROTATION_DAY_REWARD,
-                      KEY_IS_REPLAY,
-                      KEY_IS_NOTIFICAL_BUTTON_MUSIC,
-                      KEY_IS_SOUND_ENABLED,
-                      KEY_IS_MUSIC_ENABLED,
-                      KEY_IS_TUTORIAL_MUSIC,
-                      KEY_IS_CHECK_ALL_MUSIC,
-                      KEY_IS_TUTORIAL_FIRST_ALL_MUSIC,
-                      KEY_IS_CHECK_NONE_MUSIC,
-                      KEY_CURRENT_LANG_CODE,
-                      KEY_IS_DARK_THEME_ENABLED,
-                      KEY_MATCH_PLAY_NUMBER,
-                      KEY_FIRST_PLAY,
-                      KEY_SC_REMOTE_CONFIG,
-                      KEY_IS_OPEN_PUSH_LOG,
-                      KEY_SHOW_INTER_COUNT,
-                      KEY_SHOW_RV_COUNT,
-                      KEY_RATE_APP,
-                      KEY_IS_HACK_ACTIVE,
-                      KEY_BLOCK_SPAWNER,
-                      KEY_REMOVE_ADS,
-                      KEY_CAPTURE_SCREEN,
-                      KEY_SHOW_FPS,
-                      KEY_HACK_DEBUG,
-                      KEY_IS_SHOW_MEDIATION_DEBUG})
-            AddPref(out, std::string(k));
-        for (const char* mode : {"CLASSIC", "TIMED", "BLAST", "ADVANCE", "CHALLENGE"}) {
-            AddPref(out, BestScore(mode));
-            AddPref(out, GameProgress(mode));
+        for (const std::string& key : PlayerPrefs::Keys()) {
+            if (PlayerPrefs::IsInt(key))
+                out[key] = PlayerPrefs::GetInt(key);
+            else
+                out[key] = PlayerPrefs::GetString(key);
         }
-        for (int cell = 0; cell < 256; ++cell) {
-            AddPref(out, BlockID(cell));
-            AddPref(out, IsFilled(cell));
-        }
-        for (int slot = 0; slot < 8; ++slot)
-            AddPref(out, IndexShapeBlockID(slot));
-        for (int i = 0; i < 7; ++i)
-            AddPref(out, IsTrueClick(i));
-        for (int i = 0; i < 32; ++i)
-            AddPref(out, IsToggleIsOn(i));
         return out;
     });
 }

@@ -78,7 +78,9 @@ TEST(PrefStore, TypesDefaultsAndCase) {
             EXPECT_EQ(s.GetInt(c.key, -7), c.intRead);
             EXPECT_EQ(s.GetString(c.key, "dflt"), c.text);
             EXPECT_EQ(s.HasKey(c.key), c.has);
+            EXPECT_EQ(s.IsInt(c.key), c.has && c.intRead != -7);
         }
+        EXPECT_EQ(s.Keys(), (std::vector<std::string>{"Empty", "Min", "Name", "Score"}));
         ASSERT_TRUE(s.Save());
         s.Close();
         ASSERT_EQ(s.Open(dir / "prefs.db"), Status::Opened);
