@@ -61,7 +61,7 @@ RewardedStandIn* RewardedStandIn::Show(std::string where, std::function<void(boo
     fill->SetFillOrigin(tl::Image::Origin::Left);
     fill->SetFillAmount(0);
     ad->imgProgress = fill;
-    Label("Reward", t, {0, -560}, {900, 90}, "Watch to the end for your rescue", 50,
+    Label("Reward", t, {0, -560}, {900, 90}, "Watch to the end for your reward", 50,
           tl::Color::FromRGBA8(190, 180, 255));
 
     Picture("CountdownRing", t, "art/ads/countdown.svg", {400, 790}, {150, 150});
