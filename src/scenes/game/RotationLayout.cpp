@@ -100,27 +100,8 @@ void BuildBadges(Transform* tray, Transform* holdArea, ShapeRotationControl* rot
 }
 
 void BuildOffer(Transform* root, ShapeRotationControl* rotation) {
-    GameObject* popup = GameObject::Create("PopupBuyRotation", root);
-    popup->transform()->SetAnchors({0, 0}, {1, 1});
-    popup->transform()->SetSizeDelta({0, 0});
-    auto* anim = popup->AddComponent<MenuAnim>();
-    anim->unScaleTime = true;  // the reward video may stop game time
-
-    GameObject* dim = GameObject::Create("Dim", popup->transform());
-    dim->transform()->SetAnchors({0, 0}, {1, 1});
-    dim->transform()->SetSizeDelta({0, 0});
-    dim->AddComponent<Image>()->SetColor(kDim);  // takes the touches meant for the game behind
-    auto* dimItem = dim->AddComponent<MenuAnimItemActive>();
-    dimItem->hideDelayTime = 0.2f;
-
-    Image* card = Picture("Card", popup->transform(), "art/popup/card.svg", {0, 40}, {820, 860});
-    card->SetType(Image::Type::Sliced);
-    auto* grow = card->gameObject()->AddComponent<MenuAnimItemScale>();
-    grow->hideValue = {0, 0};
-    grow->showValue = {1, 1};
-    grow->showTime = 0.25f;
-    grow->hideTime = 0.2f;
-    Transform* c = card->transform();
+    auto [popup, c] = MakePopup("PopupBuyRotation", root, {820, 860});
+    c->SetAnchoredPosition({0, 40});
     Label("Title", c, {0, 330}, {700, 110}, "MORE TURNS", 78, kGold);
     Picture("Icon", c, "art/rotation/offer-icon.svg", {0, 100}, {300, 300});
     std::string add = std::to_string(rotation->numberRotationAdd);
@@ -135,9 +116,7 @@ void BuildOffer(Transform* root, ShapeRotationControl* rotation) {
     Image* close = Picture("Close", c, "art/popup/button_close.svg", {350, 370}, {110, 110});
     Clickable(close, rotation, [](ShapeRotationControl* r) { r->OnClick_CloseBuy(); });
 
-    anim->items = {dimItem, grow};
-    anim->SetState(false);
-    rotation->popupBuy = anim;
+    rotation->popupBuy = popup->GetComponent<MenuAnim>();
 }
 
 void BuildHand(Transform* root, HelpSaveBlock* helpSave) {
