@@ -10,14 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../support/RunProgram.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr
-};
+using testsupport::RunResult;
 
 struct EndToEnd : ::testing::Test {
     fs::path dir;
@@ -32,17 +31,8 @@ struct EndToEnd : ::testing::Test {
         fs::path file = dir / "script.txt";
         std::ofstream(file) << script;
         std::string cmd = Binary().string() + " --headless --seed 7 --data " + (dir / "data").string() +
-                          " --script " + file.string() + " " + extra + " 2>&1";
-        RunResult r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            r.output.append(buf, n);
-        int status = pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+                          " --script " + file.string() + " " + extra;
+        return testsupport::RunCommand(cmd);
     }
 };
 

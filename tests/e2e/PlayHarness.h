@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../support/RunProgram.h"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
@@ -47,10 +49,7 @@ inline Board EmptyBoard() {
     return Board(8, std::vector<int>(8, -1));
 }
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr
-};
+using testsupport::RunResult;
 
 class Play : public ::testing::Test {
   protected:
@@ -73,17 +72,8 @@ class Play : public ::testing::Test {
     RunResult Tessaloom(const std::string& script, int seed = 3) {
         std::ofstream(dir / "script.txt") << script;
         std::string cmd = "cd '" + dir.string() + "' && '" + Binary().string() + "' --headless --seed " +
-                          std::to_string(seed) + " --data data --script script.txt 2>&1";
-        RunResult r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            r.output.append(buf, n);
-        int status = pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+                          std::to_string(seed) + " --data data --script script.txt";
+        return testsupport::RunCommand(cmd);
     }
 
     // The dump the script wrote with `dump NAME.json`; null when it is missing.
