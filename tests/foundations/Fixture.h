@@ -8,17 +8,17 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/TempDir.h"
 #include "platform/device/Clock.h"
 #include "platform/store/PlayerPrefs.h"
 
 class StoreFixture : public ::testing::Test {
   protected:
-    std::filesystem::path dir;
+    TempDir tempDir;
+    std::filesystem::path dir = tempDir.path;
     int64_t utcNow = tl::DateTime::FromParts(2026, 12, 18, 2, 0, 0).ticks;
 
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tessaloom-found-XXXXXX").string();
-        dir = mkdtemp(tmpl.data());
         ASSERT_EQ(tl::PlayerPrefs::Open(dir), tl::PrefStore::OpenStatus::Opened);
         tl::Clock::SetUtcSource([this] { return utcNow; });
         SetZone("UTC0");
@@ -26,7 +26,6 @@ class StoreFixture : public ::testing::Test {
     void TearDown() override {
         tl::PlayerPrefs::Close();
         tl::Clock::SetUtcSource(nullptr);
-        std::filesystem::remove_all(dir);
     }
     // POSIX zone strings: "UTC-7" is seven hours east of Greenwich (UTC+7).
     static void SetZone(const char* tz) {

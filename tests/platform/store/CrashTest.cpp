@@ -11,7 +11,7 @@
 #include <random>
 #include <thread>
 
-#include "TempDir.h"
+#include "../../support/TempDir.h"
 #include "platform/store/PlayerPrefs.h"
 
 using tl::PrefStore;

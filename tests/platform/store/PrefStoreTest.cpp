@@ -6,7 +6,7 @@
 #include <fstream>
 #include <map>
 
-#include "TempDir.h"
+#include "../../support/TempDir.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/store/Autosave.h"
