@@ -36,29 +36,29 @@ void PutLE(std::vector<uint8_t>& out, uint32_t v, int bytes) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int frequency, int channels,
-                                             std::vector<float> samples) {
-    if (!ValidLayout(name, frequency, channels, samples.size())) return nullptr;
+std::shared_ptr<AudioClip> AudioClip::Make(std::string name, int frequency, int channels, size_t sampleCount,
+                                           Format format) {
+    if (!ValidLayout(name, frequency, channels, sampleCount)) return nullptr;
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->name_ = std::move(name);
     clip->frequency_ = frequency;
     clip->channels_ = channels;
-    clip->frames_ = static_cast<int64_t>(samples.size()) / channels;
-    clip->format_ = Format::Float32;
-    clip->f32_ = std::move(samples);
+    clip->frames_ = static_cast<int64_t>(sampleCount) / channels;
+    clip->format_ = format;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int frequency, int channels,
+                                             std::vector<float> samples) {
+    auto clip = Make(std::move(name), frequency, channels, samples.size(), Format::Float32);
+    if (clip) clip->f32_ = std::move(samples);
     return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::CreateInt16(std::string name, int frequency, int channels,
                                                   std::vector<int16_t> samples) {
-    if (!ValidLayout(name, frequency, channels, samples.size())) return nullptr;
-    std::shared_ptr<AudioClip> clip(new AudioClip());
-    clip->name_ = std::move(name);
-    clip->frequency_ = frequency;
-    clip->channels_ = channels;
-    clip->frames_ = static_cast<int64_t>(samples.size()) / channels;
-    clip->format_ = Format::Int16;
-    clip->i16_ = std::move(samples);
+    auto clip = Make(std::move(name), frequency, channels, samples.size(), Format::Int16);
+    if (clip) clip->i16_ = std::move(samples);
     return clip;
 }
 

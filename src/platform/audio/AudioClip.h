@@ -46,6 +46,9 @@ class AudioClip {
 
   private:
     AudioClip() = default;
+    // The shared part of both factories: a clip with its layout set, samples still empty.
+    static std::shared_ptr<AudioClip> Make(std::string name, int frequency, int channels, size_t sampleCount,
+                                           Format format);
     std::string name_;
     int frequency_ = 48000;
     int channels_ = 1;
