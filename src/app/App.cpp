@@ -11,8 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/script/Dump.h"
-#include "app/script/ScriptRunner.h"
 #include "foundations/Sheduler.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Camera.h"
@@ -23,6 +21,8 @@
 #include "platform/core/Time.h"
 #include "platform/device/Paths.h"
 #include "platform/render/Display.h"
+#include "platform/script/Dump.h"
+#include "platform/script/ScriptRunner.h"
 #include "platform/store/Autosave.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Button.h"
@@ -31,6 +31,7 @@
 #include "scenes/game/GameScene.h"
 
 namespace tl::app {
+using namespace tl::script;
 namespace {
 
 std::vector<std::string> RegisterScenes() {

@@ -2,7 +2,7 @@
 // the script runner, in one frame loop.
 #pragma once
 
-#include "app/script/CommandLine.h"
+#include "app/CommandLine.h"
 
 namespace tl::app {
 

@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "app/script/CommandLine.h"
-#include "app/script/Dump.h"
-#include "app/script/ScriptRunner.h"
+#include "app/CommandLine.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/script/Dump.h"
+#include "platform/script/ScriptRunner.h"
 
 using namespace tl;
+using namespace tl::script;
 using namespace tl::app;
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <typeinfo>
 
-#include "app/script/Dump.h"
 #include "flow/GameManager.h"
 #include "flow/PopupLoadScene.h"
 #include "platform/core/Scene.h"
+#include "platform/script/Dump.h"
 #include "platform/store/PlayerPrefs.h"
 #include "scenes/game/GameScene.h"
 #include "ui/NumberFont.h"
@@ -42,9 +42,9 @@ nlohmann::json Shown(const char* name) {
 }  // namespace
 
 void RegisterGameDumpFields() {
-    app::Dump::RegisterField("shownScore", [] { return Shown("Score"); });
-    app::Dump::RegisterField("shownBest", [] { return Shown("Best"); });
-    app::Dump::RegisterField("popups", [] {
+    script::Dump::RegisterField("shownScore", [] { return Shown("Score"); });
+    script::Dump::RegisterField("shownBest", [] { return Shown("Best"); });
+    script::Dump::RegisterField("popups", [] {
         nlohmann::json out = nlohmann::json::object();
         for (Popup* p : FindObjectsOfType<Popup>(true))
             out[ClassName(typeid(*p))] = p->IsShow();
@@ -52,7 +52,7 @@ void RegisterGameDumpFields() {
             out["PopupLoadScene"] = p->IsShow();
         return out;
     });
-    app::Dump::RegisterField("prefs", [] {
+    script::Dump::RegisterField("prefs", [] {
         nlohmann::json out = nlohmann::json::object();
         for (const std::string& key : PlayerPrefs::Keys()) {
             if (PlayerPrefs::IsInt(key))

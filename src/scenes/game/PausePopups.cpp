@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "app/script/Dump.h"
 #include "flow/GameManager.h"
 #include "flow/PopupContinue.h"
 #include "flow/PopupPause.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Sprite.h"
+#include "platform/script/Dump.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -124,7 +124,7 @@ void BuildPauseButton(Transform* parent, GamePlayUI* ui, GamePlay* play) {
 }
 
 void RegisterPauseDumpFields() {
-    app::Dump::RegisterField("pause", []() -> nlohmann::json {
+    script::Dump::RegisterField("pause", []() -> nlohmann::json {
         PopupPause* pop = FindObjectOfType<PopupPause>(true);
         if (!pop) return nullptr;
         nlohmann::json out = nlohmann::json::object();

@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "app/script/Dump.h"
-#include "app/script/ScriptRunner.h"
 #include "extensions/SaveBlockParent.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider2D.h"
+#include "platform/script/Dump.h"
+#include "platform/script/ScriptRunner.h"
 #include "puzzle/Block.h"
 #include "puzzle/BlockShapeSpawner.h"
 #include "puzzle/GameBoardGenerator.h"
@@ -22,8 +22,8 @@ using namespace tl;
 
 namespace {
 
-using app::CommandResult;
-using app::ScriptCall;
+using script::CommandResult;
+using script::ScriptCall;
 using Json = nlohmann::json;
 
 constexpr int kDragFrames = 12;
@@ -113,7 +113,7 @@ Json PerSlot(F f) {
 }  // namespace
 
 void RegisterPuzzleHooks() {
-    using app::ScriptRunner;
+    using script::ScriptRunner;
     ScriptRunner::RegisterCommand(
         "place", {"sii", [](const ScriptCall& c) { return Place(c.Str(0), c.Int(1), c.Int(2)); },
                   [](const ScriptCall& c) -> std::string {
@@ -136,7 +136,7 @@ void RegisterPuzzleHooks() {
                          return "tapshape: the slot is 0, 1, 2 or hold";
                      }});
 
-    using app::Dump::RegisterField;
+    using script::Dump::RegisterField;
     RegisterField("score", []() -> Json { return PuzzlePrefs::GetInt(PuzzlePrefs::KEY_SCORE, 0); });
     RegisterField("best", []() -> Json {
         return PuzzlePrefs::GetInt(ScoreManager::BestScoreKey(),

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/script/Dump.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Sprite.h"
+#include "platform/script/Dump.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -69,16 +69,16 @@ PopupRescue* BuildRescuePopup(tl::Transform* parent, AdsControl* ads) {
 
 void RegisterRescueDumpFields() {
     using Json = nlohmann::json;
-    tl::app::Dump::RegisterField("rescuesUsed", []() -> Json {
+    tl::script::Dump::RegisterField("rescuesUsed", []() -> Json {
         GamePlay* play = tl::FindObjectOfType<GamePlay>();
         return play ? Json(play->TotalRescueDone) : Json();
     });
-    tl::app::Dump::RegisterField("rescueCountdown", []() -> Json {
+    tl::script::Dump::RegisterField("rescueCountdown", []() -> Json {
         PopupRescue* pop = Rescue();
         if (!pop || !pop->IsShow() || pop->ShownTime() < 0) return Json();
         return pop->ShownTime();
     });
-    tl::app::Dump::RegisterField("rewardedAd", []() -> Json {
+    tl::script::Dump::RegisterField("rewardedAd", []() -> Json {
         RewardedStandIn* ad = RewardedStandIn::Current();
         if (!ad) return Json();
         return Json{{"where", ad->where()}, {"shown", ad->ShownSeconds()}};

@@ -2,8 +2,6 @@
 #include <memory>
 #include <string>
 
-#include "app/script/Dump.h"
-#include "app/script/ScriptRunner.h"
 #include "extensions/HelpSaveBlock.h"
 #include "extensions/SaveBlockParent.h"
 #include "extensions/ShapeParent.h"
@@ -12,6 +10,8 @@
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider2D.h"
+#include "platform/script/Dump.h"
+#include "platform/script/ScriptRunner.h"
 #include "platform/ui/Image.h"
 #include "puzzle/BlockShapeSpawner.h"
 #include "puzzle/GamePlay.h"
@@ -21,8 +21,8 @@
 namespace {
 
 using Json = nlohmann::json;
-using tl::app::CommandResult;
-using tl::app::ScriptCall;
+using tl::script::CommandResult;
+using tl::script::ScriptCall;
 
 constexpr int kParkFrames = 12;
 constexpr float kLift = 1.0f;  // the controller lifts a picked shape this far above the finger
@@ -78,14 +78,14 @@ Json PerSlot(F f) {
 }  // namespace
 
 void RegisterRotationHooks() {
-    using tl::app::ScriptRunner;
+    using tl::script::ScriptRunner;
     ScriptRunner::RegisterCommand("park", {"i", [](const ScriptCall& c) { return Park(c.Int(0)); },
                                            [](const ScriptCall& c) -> std::string {
                                                int s = c.Int(0);
                                                return s >= 0 && s <= 2 ? "" : "park: the slot is 0, 1 or 2";
                                            }});
 
-    using tl::app::Dump::RegisterField;
+    using tl::script::Dump::RegisterField;
     RegisterField("rotations", []() -> Json {
         ShapeRotationControl* rot = Rotation();
         return rot ? Json(rot->NumberRotation()) : Json();

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/script/Dump.h"
 #include "extensions/HelpNewControl.h"
 #include "extensions/TutorialSteps.h"
 #include "platform/core/Scene.h"
+#include "platform/script/Dump.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "ui/UiBuild.h"
@@ -79,7 +79,7 @@ void BuildTutorial(HelpNewControl* help, Transform* playArea, Transform* shapeSl
 }
 
 void RegisterTutorialDump() {
-    app::Dump::RegisterField("tutorial", []() -> nlohmann::json {
+    script::Dump::RegisterField("tutorial", []() -> nlohmann::json {
         HelpNewControl* help = FindObjectOfType<HelpNewControl>();
         if (!help) return nullptr;
         return {{"stepIndex", help->StepIndex()},

@@ -1,4 +1,4 @@
-#include "app/script/Dump.h"
+#include "platform/script/Dump.h"
 
 #include <fstream>
 #include <map>
@@ -7,7 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
-namespace tl::app::Dump {
+namespace tl::script::Dump {
 namespace {
 
 using Fields = std::map<std::string, std::function<nlohmann::json()>>;
@@ -85,4 +85,4 @@ bool Write(const std::filesystem::path& file, std::string* error) {
     return true;
 }
 
-}  // namespace tl::app::Dump
+}  // namespace tl::script::Dump

@@ -1,4 +1,4 @@
-#include "app/script/ScriptRunner.h"
+#include "platform/script/ScriptRunner.h"
 
 #include <charconv>
 #include <fstream>
@@ -13,7 +13,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
-namespace tl::app {
+namespace tl::script {
 namespace {
 
 constexpr float kLayoutWidth = 1080, kLayoutHeight = 1920;
@@ -364,4 +364,4 @@ std::optional<Vector2> ObjectCentrePixel(std::string_view name) {
     return Camera::WorldToPixel(world);
 }
 
-}  // namespace tl::app
+}  // namespace tl::script

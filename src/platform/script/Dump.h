@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace tl::app::Dump {
+namespace tl::script::Dump {
 
 // Registering a name again replaces the field.
 void RegisterField(std::string name, std::function<nlohmann::json()> fn);
@@ -20,4 +20,4 @@ nlohmann::json Build();
 // Writes Build() as indented JSON, creating missing folders. False with a message on failure.
 bool Write(const std::filesystem::path& file, std::string* error = nullptr);
 
-}  // namespace tl::app::Dump
+}  // namespace tl::script::Dump

@@ -1,4 +1,4 @@
-#include "app/script/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <charconv>
 

@@ -24,7 +24,7 @@
 
 #include "platform/core/Math.h"
 
-namespace tl::app {
+namespace tl::script {
 
 struct ScriptCall {
     std::string file;
@@ -119,4 +119,4 @@ Vector2 PixelToLayout(Vector2 pixel);
 // names ("EndPopup/Replay") starting at any active object of that first name.
 std::optional<Vector2> ObjectCentrePixel(std::string_view name);
 
-}  // namespace tl::app
+}  // namespace tl::script
