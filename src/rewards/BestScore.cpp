@@ -2,7 +2,7 @@
 
 #include "flow/FlowKeys.h"
 #include "platform/store/PlayerPrefs.h"
-#include "puzzle/GameController.h"
+#include "puzzle/play/GameController.h"
 
 using namespace tl;
 

@@ -6,11 +6,11 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Resources.h"
 #include "platform/store/PlayerPrefs.h"
-#include "puzzle/Block.h"
-#include "puzzle/BlockData.h"
-#include "puzzle/GameBoardGenerator.h"
-#include "puzzle/GamePlay.h"
-#include "puzzle/ShapeInfo.h"
+#include "puzzle/board/Block.h"
+#include "puzzle/board/GameBoardGenerator.h"
+#include "puzzle/play/GamePlay.h"
+#include "puzzle/progress/BlockData.h"
+#include "puzzle/tray/ShapeInfo.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <pugixml.hpp>
 
 #include "platform/core/Resources.h"
-#include "puzzle/GameProgressManager.h"
+#include "puzzle/progress/GameProgressManager.h"
 
 namespace {
 

@@ -6,17 +6,17 @@
 #include <filesystem>
 #include <optional>
 
-#include "extensions/HelpSaveBlock.h"
-#include "extensions/SaveBlockParent.h"
-#include "extensions/ShapeParent.h"
-#include "extensions/ShapeRotationControl.h"
 #include "foundations/PrefKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Clock.h"
 #include "platform/render/Sprite.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Image.h"
-#include "puzzle/ShapeInfo.h"
+#include "puzzle/hold/HelpSaveBlock.h"
+#include "puzzle/hold/SaveBlockParent.h"
+#include "puzzle/rotation/ShapeParent.h"
+#include "puzzle/rotation/ShapeRotationControl.h"
+#include "puzzle/tray/ShapeInfo.h"
 #include "ui/MenuAnim.h"
 
 namespace {

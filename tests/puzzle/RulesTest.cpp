@@ -4,8 +4,8 @@
 #include <map>
 
 #include "platform/core/Resources.h"
-#include "puzzle/PuzzleRules.h"
-#include "puzzle/ShapeTable.h"
+#include "puzzle/rules/PuzzleRules.h"
+#include "puzzle/tray/ShapeTable.h"
 
 TEST(BoardLayout, EightByEightDefaultCells) {
     BoardLayout l = BoardLayout::Compute(8, 8, 56, 56, 5, 1.0f);

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "extensions/TutorialSteps.h"
-#include "puzzle/ShapeTable.h"
+#include "puzzle/tray/ShapeTable.h"
+#include "puzzle/tutorial/TutorialSteps.h"
 
 namespace {
 

@@ -2,18 +2,18 @@
 
 #include <string>
 
-#include "extensions/BlockEffect.h"
-#include "extensions/BreakLinesEffect.h"
-#include "extensions/ScoreControl.h"
 #include "platform/core/Resources.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "puzzle/Block.h"
-#include "puzzle/GamePlay.h"
-#include "puzzle/ScoreManager.h"
+#include "puzzle/board/Block.h"
+#include "puzzle/effects/BlockEffect.h"
+#include "puzzle/effects/BreakLinesEffect.h"
+#include "puzzle/effects/ScoreControl.h"
+#include "puzzle/play/GamePlay.h"
+#include "puzzle/play/ScoreManager.h"
 #include "scenes/game/GameSceneArt.h"
 #include "sound/GameSounds.h"
 

@@ -2,21 +2,21 @@
 
 #include <memory>
 
-#include "extensions/SaveBlockParent.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/script/Dump.h"
 #include "platform/script/ScriptRunner.h"
-#include "puzzle/Block.h"
-#include "puzzle/BlockShapeSpawner.h"
-#include "puzzle/GameBoardGenerator.h"
-#include "puzzle/GameController.h"
-#include "puzzle/GamePlay.h"
-#include "puzzle/PuzzlePrefs.h"
-#include "puzzle/ScoreManager.h"
-#include "puzzle/ShapeInfo.h"
+#include "puzzle/board/Block.h"
+#include "puzzle/board/GameBoardGenerator.h"
+#include "puzzle/hold/SaveBlockParent.h"
+#include "puzzle/play/GameController.h"
+#include "puzzle/play/GamePlay.h"
+#include "puzzle/play/ScoreManager.h"
+#include "puzzle/progress/PuzzlePrefs.h"
+#include "puzzle/tray/BlockShapeSpawner.h"
+#include "puzzle/tray/ShapeInfo.h"
 
 using namespace tl;
 

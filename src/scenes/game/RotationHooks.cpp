@@ -2,10 +2,6 @@
 #include <memory>
 #include <string>
 
-#include "extensions/HelpSaveBlock.h"
-#include "extensions/SaveBlockParent.h"
-#include "extensions/ShapeParent.h"
-#include "extensions/ShapeRotationControl.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
@@ -13,9 +9,13 @@
 #include "platform/script/Dump.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/ui/Image.h"
-#include "puzzle/BlockShapeSpawner.h"
-#include "puzzle/GamePlay.h"
-#include "puzzle/ShapeInfo.h"
+#include "puzzle/hold/HelpSaveBlock.h"
+#include "puzzle/hold/SaveBlockParent.h"
+#include "puzzle/play/GamePlay.h"
+#include "puzzle/rotation/ShapeParent.h"
+#include "puzzle/rotation/ShapeRotationControl.h"
+#include "puzzle/tray/BlockShapeSpawner.h"
+#include "puzzle/tray/ShapeInfo.h"
 #include "scenes/game/RotationLayout.h"
 
 namespace {

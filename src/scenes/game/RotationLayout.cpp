@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "extensions/HelpSaveBlock.h"
-#include "extensions/SaveBlockParent.h"
-#include "extensions/ShapeParent.h"
-#include "extensions/ShapeRotationControl.h"
 #include "platform/core/Log.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "puzzle/hold/HelpSaveBlock.h"
+#include "puzzle/hold/SaveBlockParent.h"
+#include "puzzle/rotation/ShapeParent.h"
+#include "puzzle/rotation/ShapeRotationControl.h"
 #include "ui/MenuAnim.h"
 #include "ui/UiBuild.h"
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "extensions/HelpNewControl.h"
-#include "extensions/TutorialSteps.h"
 #include "platform/core/Scene.h"
 #include "platform/script/Dump.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "puzzle/tutorial/HelpNewControl.h"
+#include "puzzle/tutorial/TutorialSteps.h"
 #include "ui/UiBuild.h"
 
 using namespace tl;

@@ -1,0 +1,177 @@
+#include "puzzle/board/Block.h"
+
+#include "platform/core/Random.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Image.h"
+#include "puzzle/play/GameController.h"
+#include "puzzle/progress/BlockData.h"
+#include "puzzle/progress/PuzzlePrefs.h"
+
+namespace {
+
+// A graphic fades one way at a time: a new fade replaces the one running on it. Fades are
+// linear and start from the alpha shown when their delay ends.
+void FadeTo(tl::Graphic* g, float alpha, float duration, float delay = 0) {
+    if (!g) return;
+    tl::Tween::Kill(g);
+    tl::Tween::Fade(g, alpha, duration).SetEase(tl::Ease::Linear).SetDelay(delay);
+}
+
+}  // namespace
+
+bool Block::IsHint() const {
+    return blockHint && blockHint->enabled();
+}
+
+void Block::Start() {
+    // The stored content is read once per cell object: a pooled cell keeps what the
+    // pool return loaded into it.
+    if (loadedOnce_) return;
+    loadedOnce_ = true;
+    if (!PuzzlePrefs::IsShowHelp()) return;
+    if (PuzzlePrefs::IsNewGameDue() && blockData) blockData->ResetBlockData();
+    LoadDataBlock();
+}
+
+void Block::SetHintImage() {
+    if (blockHint && !blockHint->enabled()) blockHint->SetEnabled(true);
+}
+
+void Block::StopHintImage() {
+    if (blockHint && blockHint->enabled()) blockHint->SetEnabled(false);
+}
+
+void Block::SetHighlightImage(const SpritePtr& sprite) {
+    if (blockImage) {
+        blockImage->SetSprite(sprite);
+        blockImage->SetColor(colorActive);
+    }
+    isHighlight = true;
+}
+
+void Block::StopHighlighting() {
+    if (blockImage) {
+        blockImage->SetSprite(SpritePtr{});
+        blockImage->SetColor(colorDeactive);
+    }
+    isHighlight = false;
+}
+
+void Block::SetDemoBreaking(const SpritePtr& sprite) {
+    if (isFilled && blockImage) blockImage->SetSprite(sprite);
+}
+
+void Block::StopDemoBreaking() {
+    if (isFilled && blockImage) blockImage->SetSprite(currentBlockImage);
+}
+
+void Block::SetFaded() {
+    if (!isFilled) return;
+    float d = tl::Random::Range(0.0f, 0.5f);
+    FadeTo(blockImage, 0.0f, 0.5f, d);
+    FadeTo(blockFaded, 1.0f, 0.5f, d);
+}
+
+void Block::StopFaded() {
+    float d = tl::Random::Range(0.0f, 0.5f);
+    if (isFilled) FadeTo(blockImage, 1.0f, 0.5f, d);
+    FadeTo(blockFaded, 0.0f, 0.5f, d);
+}
+
+void Block::SetBlockImage(const SpritePtr& sprite, int id, tl::Color effectColor) {
+    if (blockImage) {
+        tl::Tween::Kill(blockImage->transform());
+        tl::Tween::Kill(blockImage.get());
+        blockImage->SetSprite(sprite);
+        blockImage->SetColor(tl::Color::white());
+        blockImage->transform()->SetLocalScale({0, 0, 1});
+        tl::Tween::Scale(blockImage->transform(), {1, 1, 1}, 0.2f);
+    }
+    currentBlockImage = sprite;
+    blockID = id;
+    blockEffect_Color = effectColor;
+    isFilled = true;
+    StopHintImage();
+    isHighlight = false;
+    if (blockData) {
+        blockData->SetFilled(true, id);
+        blockData->SetBlockImage(sprite, id, effectColor);
+    }
+}
+
+void Block::ClearBlock(float delay) {
+    if (!isFilled) return;
+    blockID = -1;
+    isFilled = false;
+    StopHintImage();
+    isHighlight = false;
+    if (GameController::gameMode == GameMode::BLAST || GameController::gameMode == GameMode::CHALLENGE) {
+        bombCounter = 0;
+        isBomb = false;
+    }
+    if (blockData) blockData->ResetBlockData();
+    ++clearAnimations;
+
+    tl::Ref<Block> self(this);
+    auto sweep = [self] {
+        Block* b = self.get();
+        if (!b) return;
+        if (b->frameImage) {
+            b->frameImage->SetColor(tl::Color(1, 1, 1, 0));
+            FadeTo(b->frameImage, 1.0f, 0.35f, 0.3f);
+        }
+        if (b->blockImage) {
+            tl::Ref<Block> cell(b);
+            tl::Transform* piece = b->blockImage->transform();
+            tl::Tween::Kill(piece);
+            tl::Tween::Scale(piece, {0, 0, 1}, 0.5f).SetEase(tl::Ease::InOutQuad).OnComplete([cell] {
+                Block* c = cell.get();
+                if (!c || !c->blockImage) return;
+                c->blockImage->transform()->SetLocalScale({1, 1, 1});
+                // A refill during the sweep may have filled the cell again: keep its piece.
+                if (c->isFilled) return;
+                c->blockImage->SetSprite(SpritePtr{});
+                c->currentBlockImage = nullptr;
+            });
+            FadeTo(b->blockImage, 0.0f, 0.3f);
+        }
+        if (b->onCleared) b->onCleared(b);
+    };
+    if (delay > 0) {
+        // One pending sweep per cell: a newer delayed one replaces it.
+        tl::Tween::Kill(this);
+        tl::Sequence::Create().SetDelay(delay).OnComplete(sweep).SetTarget(this);
+    } else {
+        sweep();
+    }
+}
+
+void Block::LoadDataBlock() {
+    if (!blockData) return;
+    isFilled = blockData->IsFilled();
+    blockData->LoadDataBlockImage();
+    if (!isFilled) return;
+    currentBlockImage = blockData->currentBlockImage;
+    blockEffect_Color = blockData->blockEffect_Color;
+    blockID = blockData->blockID();
+    if (blockImage) {
+        blockImage->SetSprite(currentBlockImage);
+        blockImage->transform()->SetLocalScale({1, 1, 1});
+        FadeTo(blockImage, 1.0f, 0.5f);
+    }
+}
+
+void Block::ResetBlock() {
+    isHighlight = false;
+    isBomb = false;
+    isFilled = false;
+    StopHintImage();
+    bombCounter = 0;
+    currentBlockImage = nullptr;
+    if (blockImage) {
+        blockImage->gameObject()->SetActive(true);
+        FadeTo(blockImage, 0.0f, 0.5f);
+    }
+    FadeTo(blockFaded, 0.0f, 0.5f);
+    blockEffect_Color = tl::Color::white();
+}

@@ -1,0 +1,63 @@
+// One board cell: position, content (the shape kind that filled it) and the display
+// states of placement and clearing: preview, line-clear preview, hint, fade, clear sweep.
+#pragma once
+
+#include <functional>
+
+#include "platform/core/Object.h"
+#include "puzzle/tray/ShapeLooks.h"
+
+namespace tl {
+class Image;
+}
+class BlockData;
+
+class Block : public tl::Component {
+  public:
+    // Configuration (the cell template sets them).
+    tl::Ref<BlockData> blockData;
+    tl::Ref<tl::Image> frameImage;  // the empty-cell frame (the cell's own image)
+    tl::Ref<tl::Image> blockImage;  // piece: its colour when filled, the preview while a shape hovers
+    tl::Ref<tl::Image> blockFaded;  // grey overlay while the board is faded
+    tl::Ref<tl::Image> blockHint;   // tutorial hint marker
+
+    int rowID = 0;
+    int columnID = 0;
+    int blockID = -1;  // ShapeID that filled the cell, -1 when empty
+    tl::Color colorActive{1, 1, 1, 0.5f};
+    tl::Color colorDeactive{1, 1, 1, 0};
+    bool isFilled = false;
+    int bombCounter = 0;
+    bool isBomb = false;
+    bool isHighlight = false;
+    SpritePtr currentBlockImage;
+    tl::Color blockEffect_Color = tl::Color::white();
+
+    bool IsHighlight() const { return isHighlight; }
+    bool IsHint() const;
+
+    void SetHintImage();
+    void StopHintImage();
+    void SetHighlightImage(const SpritePtr& sprite);
+    void StopHighlighting();
+    void SetDemoBreaking(const SpritePtr& sprite);
+    void StopDemoBreaking();
+    void SetFaded();
+    void StopFaded();
+    void SetBlockImage(const SpritePtr& sprite, int blockID, tl::Color effectColor);
+    // Empties the cell now and sweeps it clear after delay seconds. Nothing when empty.
+    void ClearBlock(float delay);
+    void LoadDataBlock();
+    void ResetBlock();
+
+    // Called as the clear sweep starts (the clear burst listens here).
+    std::function<void(Block*)> onCleared;
+
+    // The clear sweeps that ran on this cell object (tests: a crossing cell clears once).
+    int clearAnimations = 0;
+
+    void Start() override;
+
+  private:
+    bool loadedOnce_ = false;
+};

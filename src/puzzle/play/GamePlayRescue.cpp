@@ -1,0 +1,74 @@
+// The rescue of a failed game: the board comes back and, a second later, a band of
+// rows and columns through the middle clears (or bombs get moves back), then play goes on.
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "puzzle/board/Block.h"
+#include "puzzle/play/GameController.h"
+#include "puzzle/play/GamePlay.h"
+#include "puzzle/play/GamePlayUI.h"
+#include "puzzle/tray/BlockShapeSpawner.h"
+
+std::vector<int> GamePlay::RescueLines(int total) {
+    std::vector<int> lines;
+    int first = int(float(total) * 0.5f - 2);
+    for (int i = first; i < first + 4; ++i)
+        if (i >= 0 && i < total) lines.push_back(i);
+    return lines;
+}
+
+void GamePlay::OnRescueDone(bool isFreeRescue) {
+    isFailGame = false;
+    if (isFreeRescue)
+        ++TotalFreeRescueDone;
+    else
+        ++TotalRescueDone;
+    StopFaded();
+    Invoke("ExecuteRescue", 1.0f, [this] { ExecuteRescue(); });
+}
+
+void GamePlay::OnRescueDiscarded() {
+    OnGameOver();
+}
+
+void GamePlay::ExecuteRescue() {
+    GamePlayUI* ui = GetComponent<GamePlayUI>();
+    GameOverReason reason = ui ? ui->currentGameOverReson : GameOverReason::OUT_OF_MOVES;
+    GameMode mode = GameController::gameMode;
+    switch (reason) {
+        case GameOverReason::OUT_OF_MOVES:
+            StartRoutine(
+                BreakAllExecuteRescueLines(RescueLines(TotalRows()), RescueLines(TotalColumns()), 0));
+            break;
+        case GameOverReason::BOMB_COUNTER_ZERO:
+            if (mode == GameMode::BLAST || mode == GameMode::CHALLENGE) {
+                // The bomb that went off and any about to: four more moves, then every bomb ticks once.
+                for (auto& ref : blockGrid)
+                    if (Block* b = ref.get(); b && b->isBomb && b->bombCounter <= 1) b->bombCounter += 4;
+                for (auto& ref : blockGrid)
+                    if (Block* b = ref.get(); b && b->isBomb) b->bombCounter -= 1;
+            }
+            break;
+        case GameOverReason::TIME_OVER:
+            break;
+    }
+    if (reason == GameOverReason::TIME_OVER || mode == GameMode::TIMED || mode == GameMode::CHALLENGE)
+        Debug::LogWarning("GamePlay: timed modes have no timer in this game; nothing to resume");
+}
+
+tl::Routine GamePlay::BreakAllExecuteRescueLines(std::vector<int> breakingRows,
+                                                 std::vector<int> breakingColumns,
+                                                 int /*placingShapeBlockCount*/) {
+    size_t lines = breakingRows.size() + breakingColumns.size();
+    // Any of the clear sounds; the clear sequence of normal play is left where it was.
+    if (lines > 0 && !lineClears.empty())
+        PlaySound(lineClears[size_t(tl::Random::Range(0, int(lineClears.size())))]);
+    for (int r : breakingRows)
+        BreakThisRow(r);
+    if (!breakingRows.empty()) co_await tl::Wait(0.2f);
+    for (int c : breakingColumns)
+        BreakThisColumn(c);
+    co_await tl::Wait(1.0f);
+    if (spawner) spawner->FillShapeContainer();
+}

@@ -1,0 +1,58 @@
+#include "puzzle/play/GamePlayUI.h"
+
+#include "flow/AudioManager.h"
+#include "platform/core/Singleton.h"
+#include "platform/ui/Text.h"
+#include "puzzle/play/GamePlay.h"
+#include "puzzle/progress/PuzzlePrefs.h"
+
+GamePlayUI* GamePlayUI::Instance() {
+    return tl::Singleton<GamePlayUI>::Instance();
+}
+
+const char* GamePlayUI::ReasonText(GameOverReason reason) {
+    switch (reason) {
+        case GameOverReason::OUT_OF_MOVES:
+            return "Out of moves!";
+        case GameOverReason::BOMB_COUNTER_ZERO:
+            return "The bomb went off!";
+        case GameOverReason::TIME_OVER:
+            return "Time is up!";
+    }
+    return "";
+}
+
+void GamePlayUI::OnPauseButtonPressed() {
+    AudioManager::Instance()->PlayButtonClickSound();
+    OnShowPause.Invoke();
+    if (GamePlay* play = GetComponent<GamePlay>())
+        if (play->imgNotifical) play->imgNotifical->SetActive(false);
+    PuzzlePrefs::SetBool(PuzzlePrefs::KEY_IS_TUTORIAL_MUSIC, true);
+}
+
+void GamePlayUI::ShowAlert() {
+    if (alertWindow) alertWindow->SetActive(true);
+    if (!IsInvoking("CloseAlert")) Invoke("CloseAlert", 2.0f, [this] { CloseAlert(); });
+}
+
+void GamePlayUI::CloseAlert() {
+    if (alertWindow) alertWindow->SetActive(false);
+}
+
+tl::Routine GamePlayUI::ShowRescueScreen(GameOverReason reason, bool isRescue) {
+    if (txtAlertText) txtAlertText->SetText(ReasonText(reason));
+    co_await tl::Wait(0.5f);
+    if (alertWindow) alertWindow->SetActive(true);
+    co_await tl::Wait(1.5f);
+    if (alertWindow) alertWindow->SetActive(false);
+    if (isRescue && !OnRescueGame.empty()) {
+        OnRescueGame.Invoke();
+    } else if (GamePlay* play = GetComponent<GamePlay>()) {
+        play->OnGameOver();
+    }
+}
+
+void GamePlayUI::ShowRescue(GameOverReason reason, bool isRescue) {
+    currentGameOverReson = reason;
+    StartRoutine(ShowRescueScreen(reason, isRescue));
+}

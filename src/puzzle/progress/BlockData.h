@@ -1,0 +1,29 @@
+// A cell's stored content ("blockID" + n, "IsFilled" + n), so an unfinished game's board
+// shows again at the next start. n is the cell's row-major index on the board.
+#pragma once
+
+#include "platform/core/Object.h"
+#include "puzzle/tray/ShapeLooks.h"
+
+class BlockData : public tl::Component {
+  public:
+    int IDData() const { return idData_; }
+    void SetIDData(int n) { idData_ = n; }
+
+    int blockID() const;
+    void SetBlockID(int id);
+    bool IsFilled() const;
+    void SetIsFilled(bool filled);
+    void SetFilled(bool isFilled, int blockID);
+
+    // Resolves the stored shape ID to its look; an unknown ID leaves the last one in place.
+    void LoadDataBlockImage();
+    void SetBlockImage(const SpritePtr& sprite, int blockID, tl::Color effectColor);
+    void ResetBlockData();
+
+    SpritePtr currentBlockImage;
+    tl::Color blockEffect_Color = tl::Color::white();
+
+  private:
+    int idData_ = 0;
+};
