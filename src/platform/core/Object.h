@@ -1,8 +1,8 @@
 // The object model: GameObject, Component and Transform (every object carries a
 // rectangle transform), with the lifecycle the game relies on.
 //
-// Naming: C# properties become a getter of the same name and a Set... setter
-// (transform.localPosition = v  ->  transform->SetLocalPosition(v)).
+// Naming: a property reads through a getter of its own name and changes through a Set...
+// setter (transform->localPosition(), transform->SetLocalPosition(v)).
 #pragma once
 
 #include <functional>

@@ -16,7 +16,7 @@ class Ref {
   public:
     Ref() = default;
     Ref(std::nullptr_t) {}             // NOLINT: Ref<T> r = nullptr;
-    Ref(T* target) { Reset(target); }  // NOLINT: implicit from a raw pointer, like the engines we mimic
+    Ref(T* target) { Reset(target); }  // NOLINT: implicit, so a raw pointer passes where a Ref is taken
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : token_(other.token_), ptr_(other.ptr_) {}  // NOLINT
 

@@ -52,7 +52,7 @@ struct DateTime {
     static DateTime FromBinary(int64_t data);
 
     friend TimeSpan operator-(const DateTime& a, const DateTime& b) { return {a.ticks - b.ticks}; }
-    // Compares clock readings, as C# does: the kind is not looked at.
+    // Compares clock readings by ticks alone: the kind is not looked at.
     friend bool operator==(const DateTime& a, const DateTime& b) { return a.ticks == b.ticks; }
     friend auto operator<=>(const DateTime& a, const DateTime& b) { return a.ticks <=> b.ticks; }
 };
@@ -88,7 +88,8 @@ struct CultureDateTime {
     // Nullopt when the text does not parse in that culture (a stamp from another culture).
     static std::optional<DateTime> Parse(std::string_view text, std::string_view culture);
     static std::optional<DateTime> Parse(std::string_view text) { return Parse(text, CurrentCulture()); }
-    // The pattern used, in .NET notation ("M/d/yyyy h:mm:ss tt").
+    // The pattern used: d/M day and month, yyyy year, h/H hour (12/24), mm minutes, ss seconds,
+    // tt the AM/PM mark, doubled letters zero-padded ("M/d/yyyy h:mm:ss tt").
     static std::string Pattern(std::string_view culture);
 };
 

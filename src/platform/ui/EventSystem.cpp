@@ -324,7 +324,7 @@ void EventSystem::Text(const std::string& text) {
 }
 
 void EventSystem::ResetPointers() {
-    // Switched off mid-press: the press is forgotten without events, as Unity does.
+    // Switched off mid-press: the press is forgotten, and no up, end drag or click follows.
     for (auto& [id, p] : pointers_) {
         p.pressed = false;
         p.dragging = false;

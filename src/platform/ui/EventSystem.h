@@ -1,6 +1,5 @@
 // The event system: turns the raw pointer, key and text events of tl::Input into
-// pointer down, begin drag, drag, end drag, drop, up and click events on components,
-// as Unity's EventSystems do.
+// pointer down, begin drag, drag, end drag, drop, up and click events on components.
 //
 // Once per frame (Engine BeforeUpdate) the current EventSystem takes every queued raw
 // event and handles them in order. A pointer is hit-tested against the UI (raycast-target
@@ -8,7 +7,7 @@
 // position (topmost first); only the first hit counts. Each event goes to the first object
 // up the parents of that hit that has an enabled component implementing the handler.
 //
-// Rules (Unity's):
+// Rules:
 // - Pointer up goes to the object that took the pointer down, wherever the pointer is.
 // - Click goes to it too, when the release is over the same click handler and the press was
 //   not taken over by a drag of some other object. A drag handled by the pressed object
@@ -22,7 +21,7 @@
 // Positions in PointerEventData are screen pixels with the origin at the bottom left, y up
 // (what Camera::ScreenToWorldPoint takes). Escape (the device back key) raises onBack.
 // Consecutive moves of one pointer within a frame are handled as one move to the last
-// position (one hit test, one drag event per frame), as a frame-polled engine sees them.
+// position: one hit test and one drag event per frame.
 #pragma once
 
 #include <cstdint>
