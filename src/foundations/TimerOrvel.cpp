@@ -31,8 +31,7 @@ void TimerOrvel::Init(std::function<void()> callback) {
 
 void TimerOrvel::Stop() {
     Unsubscribe();
-    QuillPlayerPrefs::DeleteKey(key + std::string(STARTTIME));
-    QuillPlayerPrefs::DeleteKey(key + std::string(FINISHTIME));
+    DeleteKeys(key);
 }
 
 bool TimerOrvel::IsHasKey() const {
@@ -68,14 +67,29 @@ void TimerOrvel::Unsubscribe() {
 
 void TimerOrvel::Check() {
     if (GetTimeLeft().TotalSeconds() >= 0) return;
+    // The action may start this countdown again, on this timer or on a new one under the
+    // same key, and may free this timer: so after it only locals and the store are read.
+    std::shared_ptr<TimerOrvel*> self = self_;
+    std::function<void()> callback = timeOvercallback;
+    const std::string timeKey = key;
+    const std::optional<int64_t> ended = StoredFinish(timeKey);
     // Unsubscribe first, so a handler that starts the timer again is not undone by Stop.
-    auto callback = timeOvercallback;
     Unsubscribe();
     if (callback) callback();
-    if (!IsRunning()) {
-        QuillPlayerPrefs::DeleteKey(key + std::string(STARTTIME));
-        QuillPlayerPrefs::DeleteKey(key + std::string(FINISHTIME));
-    }
+    const bool restartedHere = *self && (*self)->IsRunning();
+    const bool restartedAnew = StoredFinish(timeKey) != ended;
+    if (!restartedHere && !restartedAnew) DeleteKeys(timeKey);
+}
+
+std::optional<int64_t> TimerOrvel::StoredFinish(const std::string& timeKey) {
+    std::string finish = timeKey + std::string(FINISHTIME);
+    if (!QuillPlayerPrefs::HasKey(finish)) return std::nullopt;
+    return QuillPlayerPrefs::GetDateTime(finish, {}).ticks;
+}
+
+void TimerOrvel::DeleteKeys(const std::string& timeKey) {
+    QuillPlayerPrefs::DeleteKey(timeKey + std::string(STARTTIME));
+    QuillPlayerPrefs::DeleteKey(timeKey + std::string(FINISHTIME));
 }
 
 }  // namespace Core::Timer

@@ -1,9 +1,13 @@
 // A countdown whose start and end are kept in the preference store as local date-times,
 // so it runs on while the game is closed. Checked every frame through Sheduler::OnUpdate.
+// When it ends, the callback runs and then both keys go, unless the callback started a
+// new countdown under the same key (on this timer or on another); it may also free this timer.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +44,9 @@ class TimerOrvel {
     void Subscribe();
     void Unsubscribe();
     void Check();
+    // The stored finish time's ticks, nullopt when the key is absent.
+    static std::optional<int64_t> StoredFinish(const std::string& timeKey);
+    static void DeleteKeys(const std::string& timeKey);
     // Handlers hold this, not the timer: a timer destroyed while the list is being
     // raised is then simply skipped.
     std::shared_ptr<TimerOrvel*> self_;

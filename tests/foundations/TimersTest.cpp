@@ -130,6 +130,66 @@ TEST_F(Timers, CoolDownKeysAndText) {
     engine->Step();
 }
 
+// The completion action starts the next countdown, which replaces the timer that is
+// running the action.
+TEST_F(Timers, CoolDownRestartedFromItsCompletionActionRunsTheNewCountdown) {
+    auto* cool = tl::GameObject::Create("Cool")->AddComponent<CoolDown>();
+    std::string shown;
+    cool->txtTime = [&](const std::string& s) { shown = s; };
+    int completions = 0;
+    std::function<void()> next = [&] {
+        if (++completions == 1) cool->StartCoolDown(COOL_DOWN_KEY::FREE_SPIN, 30, TimeType::Seconds, next);
+    };
+    cool->StartCoolDown(COOL_DOWN_KEY::FREE_SPIN, 10, TimeType::Seconds, next);
+    Advance(11);
+    engine->Step();
+    ASSERT_EQ(completions, 1);
+    EXPECT_TRUE(cool->IsHasKey());  // the new countdown's keys stay
+    engine->Step();
+    EXPECT_EQ(shown, "00:00:30");
+
+    Advance(29);
+    engine->Run(2);
+    EXPECT_EQ(completions, 1);
+    Advance(2);
+    engine->Step();
+    EXPECT_EQ(completions, 2);
+    EXPECT_FALSE(cool->IsHasKey());
+    engine->Run(3);
+    EXPECT_EQ(completions, 2);
+}
+
+// Whatever the completion action does to the timer that runs it, the countdown it ends
+// is over and its keys go, unless the action started a new one on the same keys.
+TEST_F(Timers, CompletionActionMayReplaceOrFreeItsOwnTimer) {
+    struct Case {
+        const char* name;
+        bool startsNew;  // a new timer on the same key is started in place of the old one
+    } cases[] = {{"freed", false}, {"replaced", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto timer = std::make_unique<TimerOrvel>("Own");
+        int fired = 0;
+        timer->Start(5, [&] {
+            ++fired;
+            timer.reset();
+            if (c.startsNew) {
+                timer = std::make_unique<TimerOrvel>("Own");
+                timer->Start(20, [&] { ++fired; });
+            }
+        });
+        Advance(6);
+        engine->Step();
+        EXPECT_EQ(fired, 1);
+        EXPECT_EQ(QuillPlayerPrefs::HasKey("Own_finish_time"), c.startsNew);
+        Advance(21);
+        engine->Run(2);
+        EXPECT_EQ(fired, c.startsNew ? 2 : 1);
+        EXPECT_FALSE(QuillPlayerPrefs::HasKey("Own_start_time"));
+        timer.reset();
+    }
+}
+
 TEST(QuillUtils, CountdownText) {
     struct Case {
         double seconds;
