@@ -1,13 +1,13 @@
 #include "platform/render/Raycast.h"
 
 #include "platform/render/Display.h"
+#include "platform/render/Renderable.h"
 #include "platform/render/SceneRenderer.h"
-#include "platform/ui/Graphic.h"
 
 namespace tl {
 
-std::vector<Graphic*> RaycastGraphics(Vector2 pixel) {
-    std::vector<Graphic*> hits;
+std::vector<Renderable*> RaycastRenderables(Vector2 pixel) {
+    std::vector<Renderable*> hits;
     // The display's own walk when there is one, so hits follow what was drawn.
     static SceneRenderer fallback;
     Display* d = Display::Current();
@@ -24,7 +24,7 @@ std::vector<Graphic*> RaycastGraphics(Vector2 pixel) {
         float det = it->matrix.a * it->matrix.d - it->matrix.b * it->matrix.c;
         if (det == 0) continue;
         if (!it->renderable->HitLocal(it->matrix.Inverse().Apply(pixel))) continue;
-        if (auto* g = dynamic_cast<Graphic*>(it->renderable)) hits.push_back(g);
+        hits.push_back(it->renderable);
     }
     return hits;
 }

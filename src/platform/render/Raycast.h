@@ -1,5 +1,5 @@
-// Hit testing for the event system: what lies under a window pixel, topmost first
-// (the reverse of the drawing order), using each graphic's transformed rectangle
+// Hit testing over what the renderer draws: what lies under a window pixel, topmost first
+// (the reverse of the drawing order), using each renderable's transformed rectangle
 // (rotation and scale aware) and the clipping of masks above it.
 #pragma once
 
@@ -9,11 +9,11 @@
 
 namespace tl {
 
-class Graphic;
+class Renderable;
 
-// Active, enabled Graphics with raycastTarget() under the pixel (window pixels, origin
-// top left, y down), skipping those clipped away or under a CanvasGroup that does not
-// block raycasts. Topmost first.
-std::vector<Graphic*> RaycastGraphics(Vector2 pixel);
+// Active, enabled Renderables with IsRaycastTarget() under the pixel (window pixels, origin
+// top left, y down), skipping those clipped away or under a DrawGroup that does not block
+// raycasts. Topmost first.
+std::vector<Renderable*> RaycastRenderables(Vector2 pixel);
 
 }  // namespace tl

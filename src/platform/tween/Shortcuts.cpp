@@ -4,7 +4,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/tween/TweenCore.h"
-#include "platform/ui/Graphic.h"
 
 namespace tl {
 
@@ -206,17 +205,9 @@ Tween Tween::ShakeScale(Transform* t, float duration, float strength, int vibrat
     return ShakeScale(t, duration, Vector3{strength, strength, strength}, vibrato, randomness, fadeOut);
 }
 
-Tween Tween::Fade(Graphic* g, float alpha, float duration) {
-    TL_NEED(g);
-    return Value<float>(
-        g, [g] { return g->color().a; }, [g](float a) { g->SetColor(g->color().WithAlpha(a)); }, alpha,
-        duration);
-}
-
-Tween Tween::ColorTo(Graphic* g, Color color, float duration) {
-    TL_NEED(g);
-    return Value<Color>(
-        g, [g] { return g->color(); }, [g](Color c) { g->SetColor(c); }, color, duration);
+Tween Tween::NoTarget(const char* shortcut) {
+    Debug::LogError("Tween: {0} with no target", shortcut);
+    return Tween();
 }
 
 #undef TL_NEED

@@ -36,7 +36,6 @@ namespace tl {
 
 class Object;
 class Transform;
-class Graphic;
 
 enum class LoopType {
     Restart,  // every loop runs start to end
@@ -127,8 +126,23 @@ class Tween {
                             float randomness = 90, bool fadeOut = true);
 
     // ---- shortcuts: graphics (Image, Text) ----
-    static Tween Fade(Graphic* target, float alpha, float duration);
-    static Tween ColorTo(Graphic* target, Color color, float duration);
+    // Templates over anything with color() and SetColor(Color), so this module needs no link to
+    // the UI library that defines Graphic.
+    template <typename GraphicT>
+    requires requires(GraphicT* g) { g->SetColor(g->color()); }
+    static Tween Fade(GraphicT* target, float alpha, float duration) {
+        if (!target) return NoTarget("Fade");
+        return To([target] { return target->color().a; },
+                  [target](float a) { target->SetColor(target->color().WithAlpha(a)); }, alpha, duration,
+                  target);
+    }
+    template <typename GraphicT>
+    requires requires(GraphicT* g) { g->SetColor(g->color()); }
+    static Tween ColorTo(GraphicT* target, Color color, float duration) {
+        if (!target) return NoTarget("ColorTo");
+        return To([target] { return target->color(); }, [target](Color c) { target->SetColor(c); }, color,
+                  duration, target);
+    }
     // Image fill amount (0..1). A template so this module needs no link to the UI library.
     template <typename ImageT>
     requires requires(ImageT* i) {
@@ -163,6 +177,8 @@ class Tween {
 
   protected:
     friend class Sequence;
+    // Logs a shortcut called with a null target; returns an inert handle.
+    static Tween NoTarget(const char* shortcut);
     detail::TweenCore* Resolve() const;
     // Resolves a top-level tween for a control call; warns about a nested one.
     detail::TweenCore* ResolveControl(const char* what) const;

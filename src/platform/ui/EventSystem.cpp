@@ -9,8 +9,8 @@
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/Physics2D.h"
-#include "platform/render/Raycast.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Raycast.h"
 
 namespace tl {
 

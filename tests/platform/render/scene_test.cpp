@@ -1,7 +1,7 @@
 #include "RenderFixture.h"
 #include "platform/core/Time.h"
 #include "platform/particles/ParticleSystem.h"
-#include "platform/render/Raycast.h"
+#include "platform/ui/Raycast.h"
 
 namespace tl::test {
 
