@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <string_view>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -27,6 +28,13 @@ std::string Trim(std::string s) {
     while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
         ++i;
     return s.substr(i);
+}
+
+// Header names compare without case; lower is already lower case.
+bool EqualsLowercase(std::string_view text, std::string_view lower) {
+    return std::equal(text.begin(), text.end(), lower.begin(), lower.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+    });
 }
 
 }  // namespace
@@ -143,9 +151,7 @@ std::shared_ptr<const HttpOperation> HttpClient::Send(HttpRequest request, Callb
     bool hasContentType = false;
     for (auto& [name, value] : request.headers) {
         std::string line = name + ": " + value;
-        hasContentType |= std::equal(name.begin(), name.end(), "content-type", "content-type" + 12,
-                                     [](char a, char b) { return std::tolower(a) == b; }) &&
-                          name.size() == 12;
+        hasContentType |= EqualsLowercase(name, "content-type");
         t->headers = curl_slist_append(t->headers, line.c_str());
     }
     // Without this curl labels a POST body as a form.
