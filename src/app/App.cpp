@@ -38,7 +38,6 @@ std::vector<std::string> RegisterScenes() {
     RegisterDemoScene();
     RegisterGalleryScene();
     RegisterGameScene();
-    RegisterGameDumpFields();
     return {"demo", "gallery", "Game"};
 }
 
@@ -141,6 +140,17 @@ void RegisterAppDumpFields() {
     Dump::RegisterField("scene", [] {
         Scene* s = SceneManager::ActiveScene();
         return s ? s->name() : std::string();
+    });
+    // Every stored preference with its value.
+    Dump::RegisterField("prefs", [] {
+        nlohmann::json out = nlohmann::json::object();
+        for (const std::string& key : PlayerPrefs::Keys()) {
+            if (PlayerPrefs::IsInt(key))
+                out[key] = PlayerPrefs::GetInt(key);
+            else
+                out[key] = PlayerPrefs::GetString(key);
+        }
+        return out;
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "flow/FlowKeys.h"
 #include "flow/PopupLoadScene.h"
+#include "foundations/ZorbPlayerPrefs.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
@@ -14,17 +15,16 @@
 using namespace tl;
 
 bool GameManager::IsShowHelpMng() {
-    return PlayerPrefs::GetInt(KEY_IS_SHOW_HELP_NEW, 0) == 1;
+    return ZorbPlayerPrefs::GetBool(KEY_IS_SHOW_HELP_NEW);
 }
 
 void GameManager::SetIsShowHelpMng(bool value) {
-    PlayerPrefs::SetInt(KEY_IS_SHOW_HELP_NEW, value ? 1 : 0);
-    PlayerPrefs::Save();
+    ZorbPlayerPrefs::SetBool(KEY_IS_SHOW_HELP_NEW, value, true);
 }
 
 void GameManager::Awake() {
     // A finished tutorial means the saved tray may come back into the first bag.
-    if (IsShowHelpMng()) PlayerPrefs::SetInt(KEY_IS_START, 1);
+    if (IsShowHelpMng()) ZorbPlayerPrefs::SetBool(KEY_IS_START, true);
 }
 
 void GameManager::Start() {

@@ -3,20 +3,20 @@
 #include "flow/AudioManager.h"
 #include "flow/GameManager.h"
 #include "foundations/PrefKeys.h"
-#include "platform/store/PlayerPrefs.h"
+#include "foundations/ZorbPlayerPrefs.h"
 
 bool PopupContinue::IsReplay() {
-    return tl::PlayerPrefs::GetInt(PrefKeys::KEY_IS_REPLAY, 0) == 1;
+    return ZorbPlayerPrefs::GetBool(PrefKeys::KEY_IS_REPLAY);
 }
 
 void PopupContinue::SetIsReplay(bool value) {
-    tl::PlayerPrefs::SetInt(PrefKeys::KEY_IS_REPLAY, value ? 1 : 0);
+    ZorbPlayerPrefs::SetBool(PrefKeys::KEY_IS_REPLAY, value);
 }
 
 void PopupContinue::MarkReplay() {
     SetIsReplay(true);
-    tl::PlayerPrefs::SetInt(PrefKeys::KEY_SCORE, 0);
-    tl::PlayerPrefs::SetInt(PrefKeys::KEY_SHAPE_ID_DATA, -1);
+    ZorbPlayerPrefs::SetInt(PrefKeys::KEY_SCORE, 0);
+    ZorbPlayerPrefs::SetInt(PrefKeys::KEY_SHAPE_ID_DATA, -1);
 }
 
 void PopupContinue::Show() {

@@ -21,6 +21,8 @@ class PopupPause : public Popup {
     tl::Ref<PopupContinue> popupContinue;
     tl::Ref<ButtonSwitch> btnMusic;
     tl::Ref<ButtonSwitch> btnSound;
+    // The pause button's news badge of the current game (set as each game is created).
+    tl::Ref<tl::GameObject> newsBadge;
 
     // Shows the switches as the audio manager has them.
     void Show();

@@ -27,3 +27,8 @@ void ButtonSwitch::OnLanguageChangedEvent(const std::string& /*langCode*/) {
 void ButtonSwitch::OnEnable() {
     UpdateActive();
 }
+
+bool ButtonSwitch::ShowsActiveFace() const {
+    const tl::Image* img = imgAvatar.get();
+    return img && img->sprite() && img->sprite() == avatarActive;
+}

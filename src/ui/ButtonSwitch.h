@@ -30,6 +30,8 @@ class ButtonSwitch : public tl::Component {
 
     // Face = avatarActive when active, else avatarDeactive.
     void UpdateActive();
+    // The on face is what shows now.
+    bool ShowsActiveFace() const;
     // The button's press.
     void OnClick_ChangeState();
     // Faces may carry text; a language change redraws them.

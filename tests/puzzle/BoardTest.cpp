@@ -105,15 +105,12 @@ TEST_F(Board, PreviewFindsTheLinesItWouldComplete) {
     for (int r = 0; r < 8; ++r)
         if (r != 3) Fill(r, 7);
     ShapeInfo* line2 = Shape({{0, 0}, {0, 1}});
-    play->currentShape = line2;
-    for (Block* b : play->CanPlaceShape(play->GetBlockGrid(3, 6), line2))
-        play->highlightingBlocks.emplace_back(b);
-    play->SetHighLightImage();
-    EXPECT_EQ(play->demoBreakingRows, std::vector<int>{3});
-    EXPECT_EQ(play->demoBreakingCols, std::vector<int>{7});
+    play->preview.Show(*play, play->CanPlaceShape(play->GetBlockGrid(3, 6), line2), nullptr);
+    EXPECT_EQ(play->preview.demoBreakingRows, std::vector<int>{3});
+    EXPECT_EQ(play->preview.demoBreakingCols, std::vector<int>{7});
     EXPECT_TRUE(play->GetBlockGrid(3, 6)->isHighlight);
-    play->StopHighlighting();
-    EXPECT_TRUE(play->demoBreakingRows.empty());
+    play->preview.Stop(*play);
+    EXPECT_TRUE(play->preview.demoBreakingRows.empty());
     EXPECT_FALSE(play->GetBlockGrid(3, 6)->isHighlight);
     EXPECT_FALSE(play->GetBlockGrid(3, 6)->isFilled);
 }
@@ -124,11 +121,13 @@ TEST_F(Board, ClearingACrossingCellOnce) {
         Fill(2, i);
         Fill(i, 4);
     }
-    EXPECT_TRUE(play->GetEntireRow(2));
-    EXPECT_TRUE(play->GetEntireColumn(4));
+    int sweeps = 0;
+    Block* crossing = play->GetBlockGrid(2, 4);
+    crossing->onCleared = [&sweeps](Block*) { ++sweeps; };
     play->BreakThisRow(2);
     play->BreakThisColumn(4);
-    EXPECT_EQ(play->GetBlockGrid(2, 4)->clearAnimations, 1);
+    engine.Run(60);  // the sweeps start after their delays
+    EXPECT_EQ(sweeps, 1);
     EXPECT_FALSE(play->GetBlockGrid(2, 4)->isFilled);
     EXPECT_EQ(tl::PlayerPrefs::GetInt("blockID20", 0), -1);
     EXPECT_EQ(tl::PlayerPrefs::GetInt("IsFilled20", 1), 0);

@@ -16,9 +16,10 @@ const ShapeTable& Shapes() {
 TEST(TutorialSteps, ShippedStepsKeepTheRules) {
     ASSERT_FALSE(Shapes().empty());
     std::vector<HelpNewStep> steps = TutorialSteps::Load();
-    ASSERT_EQ(steps.size(), size_t(TutorialSteps::kStepCount));
+    ASSERT_EQ(steps.size(), 4u);
     EXPECT_EQ(TutorialSteps::Check(steps, Shapes(), 8, 8), "");
     // The last step teaches a turn: its shape has a turned form.
+    EXPECT_TRUE(steps.back().turn);
     const ShapeDef* last = Shapes().Find(steps.back().blockSpawner);
     ASSERT_TRUE(last);
     EXPECT_GE(last->next, 0);
@@ -33,7 +34,8 @@ TEST(TutorialSteps, CheckNamesTheBrokenRule) {
         const char* expected;
     };
     const Case cases[] = {
-        {"three steps", [](auto& s) { s.pop_back(); }, "there are 3 steps"},
+        {"no steps", [](auto& s) { s.clear(); }, "there are no steps"},
+        {"no turn step", [](auto& s) { s[3].turn = false; }, "no step teaches a turn"},
         {"hand elsewhere",
          [](auto& s) {
              s[1].handTagetBlock = {0, 0};
@@ -61,10 +63,10 @@ TEST(TutorialSteps, CheckNamesTheBrokenRule) {
          },
          "step 1: the placement completes no line"},
         {"last shape does not turn", [](auto& s) { s[3].blockSpawner = 9; },
-         "step 4: the last step's shape does not turn"},
+         "step 4: the turn step's shape does not turn"},
         // The upright four is the turned form: dealt as it is, no turn is needed.
         {"last step needs no turn", [](auto& s) { s[3].blockSpawner = 6; },
-         "step 4: the last step can be done without"},
+         "step 4: the turn step can be done without"},
         {"shape too big for the gap", [](auto& s) { s[0].blockSpawner = 3; },
          "step 1: the shape does not fit at the target"},
     };
@@ -76,6 +78,21 @@ TEST(TutorialSteps, CheckNamesTheBrokenRule) {
     }
 }
 
+// A step after the turn step: row 1 with a gap of two at its end, for the pair.
+HelpNewStep FifthStep() {
+    HelpNewStep step;
+    step.blockSpawner = 1;
+    step.placeTagetBlock = step.handTagetBlock = {1, 6};
+    step.items = {{{1, 0}, 3}, {{1, 3}, 3}};
+    return step;
+}
+
+TEST(TutorialSteps, AStepAfterTheTurnStepKeepsTheRules) {
+    std::vector<HelpNewStep> steps = TutorialSteps::Load();
+    steps.push_back(FifthStep());
+    EXPECT_EQ(TutorialSteps::Check(steps, Shapes(), 8, 8), "");
+}
+
 TEST(TutorialSteps, DealtShapeThatFitsNowhereIsRefused) {
     // Only the diagonal of a 3 x 3 board is free: a pair fits nowhere, so the tray check
     // would stall on it.
@@ -83,19 +100,22 @@ TEST(TutorialSteps, DealtShapeThatFitsNowhereIsRefused) {
     step.blockSpawner = 1;
     step.placeTagetBlock = step.handTagetBlock = {0, 0};
     step.items = {{{0, 1}, 1}, {{1, 0}, 0}, {{1, 2}, 0}, {{2, 0}, 1}};
-    std::string why = TutorialSteps::Check({step, step, step, step}, Shapes(), 3, 3);
+    HelpNewStep turn = step;
+    turn.turn = true;
+    std::string why = TutorialSteps::Check({step, step, step, turn}, Shapes(), 3, 3);
     EXPECT_EQ(why, "step 1: the dealt shape fits nowhere");
 }
 
 TEST(TutorialSteps, ParseReadsStepsAndRefusesMalformedText) {
     auto steps = TutorialSteps::Parse(
-        R"({"steps": [{"shape": 4, "target": [3, 5], "pattern": [{"at": [0, 5], "shape": 2}]}]})");
+        R"({"steps": [{"shape": 4, "target": [3, 5], "turn": true, "pattern": [{"at": [0, 5], "shape": 2}]}]})");
     ASSERT_TRUE(steps);
     ASSERT_EQ(steps->size(), 1u);
     const HelpNewStep& s = steps->front();
     EXPECT_EQ(s.blockSpawner, 4);
     EXPECT_EQ(s.placeTagetBlock, (BoardCoord{3, 5}));
     EXPECT_EQ(s.handTagetBlock, (BoardCoord{3, 5}));  // the hand aims at the target by default
+    EXPECT_TRUE(s.turn);
     ASSERT_EQ(s.items.size(), 1u);
     EXPECT_EQ(s.items[0].vector, (BoardCoord{0, 5}));
     EXPECT_EQ(s.items[0].shape, 2);

@@ -110,7 +110,6 @@ void Block::ClearBlock(float delay) {
         isBomb = false;
     }
     if (blockData) blockData->ResetBlockData();
-    ++clearAnimations;
 
     tl::Ref<Block> self(this);
     auto sweep = [self] {

@@ -53,9 +53,6 @@ class Block : public tl::Component {
     // Called as the clear sweep starts (the clear burst listens here).
     std::function<void(Block*)> onCleared;
 
-    // The clear sweeps that ran on this cell object (tests: a crossing cell clears once).
-    int clearAnimations = 0;
-
     void Start() override;
 
   private:

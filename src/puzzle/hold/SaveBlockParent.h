@@ -1,7 +1,8 @@
-// The hold slot: parks one shape taken out of the tray. Its stored kind ("ShapeIDData")
-// lets the held shape survive a restart.
+// The hold slot: the parking place beside the tray for one shape taken out of it. Its
+// stored kind ("ShapeIDData") lets the held shape survive a restart.
 #pragma once
 
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 
 class ShapeInfo;
@@ -19,4 +20,11 @@ class SaveBlockParent : public tl::Component {
     // Empty and enabled: only then can a shape be parked.
     bool IsEnable() const { return isEnable && ChildCount() == 0; }
     void SetShapeInfo(ShapeInfo* shapeInfo);
+
+    // A shape from the tray can be parked here now.
+    bool CanPark(ShapeInfo* shape) const;
+    // Parks it: the slot it leaves forgets it, this slot records the kind first dealt to it
+    // (a turned shape comes back after a restart as dealt). Raises onParked.
+    void Park(ShapeInfo* shape);
+    tl::Event<ShapeInfo*> onParked;
 };

@@ -1,7 +1,16 @@
 // The board-level game controller: starts a game, takes the pointer events of the play
-// area (pick a tray or hold shape, drag it with a live preview of the cells it would
-// fill and the lines it would complete, drop it), then checks lines, scores, refills
-// the tray and fails the game when nothing fits.
+// area (pick a tray or hold shape, drag it with a live preview of the cells it would fill
+// and the lines it would complete, drop it), then checks lines, scores, refills the tray
+// and fails the game when nothing fits.
+//
+// Its features (rotation, hold slot, tutorials, clear effects) do not read its fields: it
+// raises events at the moments they care about and asks them small questions (is this a
+// turning tap, may this shape be picked here). ConnectFeatures() in GamePlay.cpp is the one
+// place where the configured features are plugged into those events.
+//
+// GamePlay.cpp: lifecycle, the board's questions, the start. GamePlayDrag.cpp: pick, drag,
+// release. GamePlayLines.cpp: after a placement (lines, score), failure and the end.
+// GamePlayRescue.cpp: the rescue of a failed game.
 #pragma once
 
 #include <functional>
@@ -12,7 +21,8 @@
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/EventSystem.h"
-#include "puzzle/tray/ShapeLooks.h"
+#include "puzzle/drag/PlacementPreview.h"
+#include "puzzle/rules/BoardRules.h"
 
 class Block;
 class ShapeInfo;
@@ -20,7 +30,6 @@ class ShapeRotationControl;
 class HelpNewControl;
 class HelpSaveBlock;
 class SaveBlockParent;
-class ShapeParent;
 class GameBoardGenerator;
 class BlockShapeSpawner;
 class ScoreManager;
@@ -33,12 +42,14 @@ class GamePlay : public tl::Component,
                  public tl::IPointerUpHandler {
   public:
     static GamePlay* Instance();
+    // How far above the finger a picked shape rides, in world units.
+    static constexpr float kLift = 1.0f;
 
     // Configuration (the template sets them).
     tl::Ref<ShapeRotationControl> shapeRotationControl;
     tl::Ref<HelpNewControl> helpNewControl;
     tl::Ref<HelpSaveBlock> helpSaveBlock;
-    tl::Ref<SaveBlockParent> saveBox;
+    tl::Ref<SaveBlockParent> saveBox;  // the hold slot
     tl::Ref<GameBoardGenerator> boardGenerator;
     tl::Ref<BlockShapeSpawner> spawner;
     tl::Ref<ScoreManager> scoreManager;
@@ -56,30 +67,43 @@ class GamePlay : public tl::Component,
     std::vector<tl::Ref<Block>> blockGrid;  // row-major
     bool isHitSaveBox = false;
     tl::Ref<ShapeInfo> currentShape;
-    tl::Ref<tl::Transform> hittingBlock;
-    std::vector<tl::Ref<Block>> hintBlocks;
-    std::vector<tl::Ref<Block>> highlightingBlocks;
-    std::vector<int> demoBreakingRows, demoBreakingCols;
+    tl::Ref<tl::Transform> hittingBlock;  // the cell under the picked shape's anchor block
+    PlacementPreview preview;
     int indexAudioClears = 0;
     int TotalFreeRescueDone = 0;
     int TotalRescueDone = 0;
     int MoveCount = 0;
     float timePointerDown = 0;
     bool isHelpOnScreen = false;
-    tl::Event<> OnFailGame;
-    std::function<void(int)> OnEndGame;
     bool isFailGame = false;
     bool isDragCurrentShape = false;
 
+    // Events. Listeners run at once, in the order they were added.
+    tl::Event<> OnFailGame;               // the game failed (before the notice and the rescue offer)
+    std::function<void(int)> OnEndGame;   // the final score, once the game is over
+    tl::Event<ShapeInfo*> onShapePicked;  // a press took a shape
+    // Every drag frame: the shape, and whether the press still counts as a tap.
+    tl::Event<ShapeInfo*, bool> onShapeDragged;
+    tl::Event<bool> onHoldHover;            // every drag frame: the shape is over the hold slot
+    tl::Event<ShapeInfo*> onShapeReleased;  // let go without a placement (back, turned or parked)
+    tl::Event<ShapeInfo*> onShapePlaced;    // placed on the board; the move is counted
+    tl::Event<> onPreviewChanged;           // the preview was computed for a new cell under the anchor
+    tl::Event<int> onLinesCleared;          // rows plus columns one placement completed
+
+    // "IsShowHelpNew": the tutorial is finished (before that, placements score nothing).
     bool IsShowHelp() const;
     int TotalRows() const;
     int TotalColumns() const;
 
     Block* GetBlockGrid(int row, int column) const;
+    // Which cells are filled now.
+    BoardRules::Grid Grid() const;
     // The cells the shape fills with its anchor on currentCell, in block order; empty when it does not fit.
     std::vector<Block*> CanPlaceShape(Block* currentCell, ShapeInfo* shapeInfo) const;
     bool CanExistingBlocksPlaced(ShapeInfo* shapeInfo) const;
     bool CanExistingBlocksPlaced(const std::vector<ShapeInfo*>& shapeInfos) const;
+    // The shape a press at this world point would pick (the shape root), or null.
+    ShapeInfo* ShapeAt(tl::Vector2 world) const;
 
     // Pointer handlers of the play area.
     void OnPointerDown(tl::PointerEventData& eventData) override;
@@ -87,22 +111,9 @@ class GamePlay : public tl::Component,
     void OnDrag(tl::PointerEventData& eventData) override;
     void OnPointerUp(tl::PointerEventData& eventData) override;
 
-    void SetHighLightImage();
-    void StopHighlighting();
-    void CheckDemoBreaking();
-    bool GetDemoEntireRow(int rowID) const;
-    bool GetDemoEntireColumn(int columnID) const;
-    void CheckHint();
-    void SetHintImage();
-    void StopHintImage();
-    void SetImageToPlacingBlocks();
-
     tl::Routine StartGame();
+    // One frame after a placement: clears the lines it completed and scores, else refills.
     tl::Routine CheckBoardStatus(bool isAddScore);
-    bool GetEntireRow(int rowID) const;
-    bool GetEntireColumn(int columnID) const;
-    tl::Routine BreakAllCompletedLines(bool isAddScore, std::vector<int> breakingRows,
-                                       std::vector<int> breakingColumns, int placingShapeBlockCount);
     void BreakThisRow(int row);
     void BreakThisColumn(int col);
     void OnUnableToPlaceShape();
@@ -111,29 +122,24 @@ class GamePlay : public tl::Component,
     void OnRescueDone(bool isFreeRescue);
     void OnRescueDiscarded();
     void ExecuteRescue();
-    tl::Routine BreakAllExecuteRescueLines(std::vector<int> breakingRows, std::vector<int> breakingColumns,
-                                           int placingShapeBlockCount);
-    // The four middle lines of a board side `total` long (2 to 5 on 8 and 9, 3 to 6 on 10).
-    static std::vector<int> RescueLines(int total);
     void SetFaded();
     void StopFaded();
-
-    // The shape a press at this world point would pick (the shape root), or null.
-    ShapeInfo* ShapeAt(tl::Vector2 world) const;
-    // How many times the preview was computed (tests: one per new cell under the anchor).
-    int previewComputations = 0;
 
     void Awake() override;
     void OnEnable() override;
     void Start() override;
 
   private:
+    void ConnectFeatures();
     void HandlePick(ShapeInfo* shape, tl::Vector2 pointerWorld);
     void HandleDrag(tl::Vector2 pointerWorld);
     void HandleRelease();
-    void ReturnTurnedShapes();
-    ShapeParent* SlotOf(ShapeInfo* shape) const;
-    tl::Transform* SlotTransformOf(ShapeInfo* shape) const;
+    void ReturnToSlot(ShapeInfo* shape);
+    void Place(ShapeInfo* shape);
+    tl::Routine BreakAllCompletedLines(bool isAddScore, BoardRules::Lines lines, int placedBlocks);
+    tl::Routine BreakAllExecuteRescueLines(BoardRules::Lines lines);
+    // Rows at once, then 0.2 s later the columns, then a second for the sweep to finish.
+    tl::Routine SweepLines(BoardRules::Lines lines);
     float ShapeBlockScale() const;
     float BlockSize() const;
     void PlaySound(const tl::AudioClipPtr& clip) const;

@@ -10,14 +10,6 @@
 #include "puzzle/play/GamePlayUI.h"
 #include "puzzle/tray/BlockShapeSpawner.h"
 
-std::vector<int> GamePlay::RescueLines(int total) {
-    std::vector<int> lines;
-    int first = int(float(total) * 0.5f - 2);
-    for (int i = first; i < first + 4; ++i)
-        if (i >= 0 && i < total) lines.push_back(i);
-    return lines;
-}
-
 void GamePlay::OnRescueDone(bool isFreeRescue) {
     isFailGame = false;
     if (isFreeRescue)
@@ -38,8 +30,8 @@ void GamePlay::ExecuteRescue() {
     GameMode mode = GameController::gameMode;
     switch (reason) {
         case GameOverReason::OUT_OF_MOVES:
-            StartRoutine(
-                BreakAllExecuteRescueLines(RescueLines(TotalRows()), RescueLines(TotalColumns()), 0));
+            StartRoutine(BreakAllExecuteRescueLines(
+                {BoardRules::RescueLines(TotalRows()), BoardRules::RescueLines(TotalColumns())}));
             break;
         case GameOverReason::BOMB_COUNTER_ZERO:
             if (mode == GameMode::BLAST || mode == GameMode::CHALLENGE) {
@@ -57,18 +49,10 @@ void GamePlay::ExecuteRescue() {
         Debug::LogWarning("GamePlay: timed modes have no timer in this game; nothing to resume");
 }
 
-tl::Routine GamePlay::BreakAllExecuteRescueLines(std::vector<int> breakingRows,
-                                                 std::vector<int> breakingColumns,
-                                                 int /*placingShapeBlockCount*/) {
-    size_t lines = breakingRows.size() + breakingColumns.size();
+tl::Routine GamePlay::BreakAllExecuteRescueLines(BoardRules::Lines lines) {
     // Any of the clear sounds; the clear sequence of normal play is left where it was.
-    if (lines > 0 && !lineClears.empty())
+    if (lines.Count() > 0 && !lineClears.empty())
         PlaySound(lineClears[size_t(tl::Random::Range(0, int(lineClears.size())))]);
-    for (int r : breakingRows)
-        BreakThisRow(r);
-    if (!breakingRows.empty()) co_await tl::Wait(0.2f);
-    for (int c : breakingColumns)
-        BreakThisColumn(c);
-    co_await tl::Wait(1.0f);
+    co_await SweepLines(std::move(lines));
     if (spawner) spawner->FillShapeContainer();
 }

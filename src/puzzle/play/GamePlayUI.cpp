@@ -1,6 +1,8 @@
 #include "puzzle/play/GamePlayUI.h"
 
 #include "flow/AudioManager.h"
+#include "foundations/PrefKeys.h"
+#include "foundations/ZorbPlayerPrefs.h"
 #include "platform/core/Singleton.h"
 #include "platform/ui/Text.h"
 #include "puzzle/play/GamePlay.h"
@@ -27,7 +29,7 @@ void GamePlayUI::OnPauseButtonPressed() {
     OnShowPause.Invoke();
     if (GamePlay* play = GetComponent<GamePlay>())
         if (play->imgNotifical) play->imgNotifical->SetActive(false);
-    PuzzlePrefs::SetBool(PuzzlePrefs::KEY_IS_TUTORIAL_MUSIC, true);
+    ZorbPlayerPrefs::SetBool(PrefKeys::KEY_IS_TUTORIAL_MUSIC, true);
 }
 
 void GamePlayUI::ShowAlert() {

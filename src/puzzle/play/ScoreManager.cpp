@@ -1,5 +1,7 @@
 #include "puzzle/play/ScoreManager.h"
 
+#include "foundations/PrefKeys.h"
+#include "foundations/ZorbPlayerPrefs.h"
 #include "platform/core/Singleton.h"
 #include "puzzle/effects/ScoreControl.h"
 #include "puzzle/play/GameController.h"
@@ -12,19 +14,19 @@ ScoreManager* ScoreManager::Instance() {
 }
 
 int ScoreManager::Score() const {
-    return PuzzlePrefs::GetInt(PuzzlePrefs::KEY_SCORE, 0);
+    return ZorbPlayerPrefs::GetInt(PrefKeys::KEY_SCORE, 0);
 }
 
 void ScoreManager::SetScoreValue(int v) {
-    PuzzlePrefs::SetInt(PuzzlePrefs::KEY_SCORE, v);
+    ZorbPlayerPrefs::SetInt(PrefKeys::KEY_SCORE, v);
 }
 
 std::string ScoreManager::BestScoreKey() {
-    return std::string(PuzzlePrefs::KEY_BEST_SCORE_PREFIX) + GameModeName(GameController::gameMode);
+    return PrefKeys::BestScore(GameModeName(GameController::gameMode));
 }
 
 int ScoreManager::BestScore() const {
-    return PuzzlePrefs::GetInt(BestScoreKey(), Score());
+    return ZorbPlayerPrefs::GetInt(BestScoreKey(), Score());
 }
 
 void ScoreManager::Start() {

@@ -1,27 +1,23 @@
 #include "puzzle/progress/BlockData.h"
 
+#include "foundations/PrefKeys.h"
+#include "foundations/ZorbPlayerPrefs.h"
 #include "puzzle/progress/PuzzlePrefs.h"
 
-namespace {
-std::string Key(const char* prefix, int n) {
-    return prefix + std::to_string(n);
-}
-}  // namespace
-
 int BlockData::blockID() const {
-    return PuzzlePrefs::GetInt(Key(PuzzlePrefs::KEY_BLOCK_ID_PREFIX, idData_), -1);
+    return ZorbPlayerPrefs::GetInt(PrefKeys::BlockID(idData_), -1);
 }
 
 void BlockData::SetBlockID(int id) {
-    PuzzlePrefs::SetInt(Key(PuzzlePrefs::KEY_BLOCK_ID_PREFIX, idData_), id);
+    ZorbPlayerPrefs::SetInt(PrefKeys::BlockID(idData_), id);
 }
 
 bool BlockData::IsFilled() const {
-    return PuzzlePrefs::GetBool(Key(PuzzlePrefs::KEY_IS_FILLED_PREFIX, idData_));
+    return ZorbPlayerPrefs::GetBool(PrefKeys::IsFilled(idData_));
 }
 
 void BlockData::SetIsFilled(bool filled) {
-    PuzzlePrefs::SetBool(Key(PuzzlePrefs::KEY_IS_FILLED_PREFIX, idData_), filled);
+    ZorbPlayerPrefs::SetBool(PrefKeys::IsFilled(idData_), filled);
 }
 
 void BlockData::SetFilled(bool isFilled, int id) {

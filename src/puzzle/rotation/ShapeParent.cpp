@@ -25,6 +25,11 @@ bool ShapeParent::BadgeShown() const {
     return imgRotation && imgRotation->enabled();
 }
 
+ShapeParent* ShapeParent::Of(ShapeInfo* shape) {
+    tl::Transform* slot = shape ? shape->transform()->parent() : nullptr;
+    return slot ? slot->gameObject()->GetComponent<ShapeParent>() : nullptr;
+}
+
 void ShapeParent::SetShape(ShapeInfo* shapeInfo) {
     if (!shapeInfo) return;
     rotation = shapeInfo->NextRotationShapeInfo() != nullptr;

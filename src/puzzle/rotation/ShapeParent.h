@@ -33,6 +33,8 @@ class ShapeParent : public tl::Component {
     int ShapeID() const { return shapeID; }
     bool IsRotaion() const { return isEnable && rotation; }
     bool BadgeShown() const;
+    // The slot a shape sits in (its parent's record), or null.
+    static ShapeParent* Of(ShapeInfo* shape);
 
     // A shape was dealt into the slot (now, or after delay seconds).
     void SetShape(ShapeInfo* shapeInfo);

@@ -6,16 +6,17 @@
 
 #include "flow/AudioManager.h"
 #include "foundations/PrefKeys.h"
+#include "foundations/ZorbPlayerPrefs.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/store/PlayerPrefs.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "puzzle/rotation/ShapeParent.h"
+#include "puzzle/rules/BoardRules.h"
+#include "puzzle/rules/PuzzleRules.h"
 #include "puzzle/tray/BlockShapeSpawner.h"
 #include "puzzle/tray/ShapeInfo.h"
-#include "puzzle/tutorial/HelpNewControl.h"
 #include "services/AdsControl.h"
 #include "ui/MenuAnim.h"
 
@@ -44,12 +45,12 @@ int DayOfYear(const tl::DateTime& t) {
 // ---- the stock ----
 
 int ShapeRotationControl::NumberRotation() const {
-    return std::max(0, tl::PlayerPrefs::GetInt(PrefKeys::KEY_ROTATION_NUMBER, 0));
+    return std::max(0, ZorbPlayerPrefs::GetInt(PrefKeys::KEY_ROTATION_NUMBER, 0));
 }
 
 void ShapeRotationControl::SetNumberRotation(int v) {
     v = std::max(0, v);
-    tl::PlayerPrefs::SetInt(PrefKeys::KEY_ROTATION_NUMBER, v);
+    ZorbPlayerPrefs::SetInt(PrefKeys::KEY_ROTATION_NUMBER, v);
     ShowStock(v);
 }
 
@@ -68,15 +69,15 @@ void ShapeRotationControl::ShowStock(int v) {
 }
 
 tl::DateTime ShapeRotationControl::DayReward() const {
-    std::string text = tl::PlayerPrefs::GetString(PrefKeys::KEY_ROTATION_DAY_REWARD, "");
+    std::string text = ZorbPlayerPrefs::GetString(PrefKeys::KEY_ROTATION_DAY_REWARD, "");
     if (text.empty()) return tl::DateTime::MinValue();
     auto t = tl::CultureDateTime::Parse(text);
     return t ? *t : tl::DateTime::MinValue();
 }
 
 void ShapeRotationControl::SetDayReward(const tl::DateTime& t) {
-    tl::PlayerPrefs::SetString(PrefKeys::KEY_ROTATION_DAY_REWARD, tl::CultureDateTime::Format(t));
-    tl::PlayerPrefs::Save();
+    // Culture text, not the binary date form: the stored value keeps its text format.
+    ZorbPlayerPrefs::SetString(PrefKeys::KEY_ROTATION_DAY_REWARD, tl::CultureDateTime::Format(t), true);
 }
 
 bool ShapeRotationControl::IsNewDay(const tl::DateTime& last, const tl::DateTime& now) {
@@ -107,7 +108,7 @@ void ShapeRotationControl::Start() {
     if (IsNewDay(DayReward(), now) && stock < defaultRotation) {
         SetDayReward(now);
         stock = defaultRotation;
-        tl::PlayerPrefs::SetInt(PrefKeys::KEY_ROTATION_NUMBER, stock);
+        ZorbPlayerPrefs::SetInt(PrefKeys::KEY_ROTATION_NUMBER, stock);
     }
     ShowStock(stock);
     SetSlotsEnable(RotaitonEnable());
@@ -168,6 +169,65 @@ void ShapeRotationControl::RestoreTurnedShapes() {
     }
 }
 
+// ---- turning and paying ----
+
+bool ShapeRotationControl::CanTurnNow() const {
+    return RotaitonEnable() && NumberRotation() > 0;
+}
+
+bool ShapeRotationControl::IsTurningTap(ShapeInfo* shape, float distance, float heldSeconds) const {
+    ShapeParent* slot = ShapeParent::Of(shape);
+    return CanTurnNow() && PuzzleRules::IsTap(distance, heldSeconds) && slot && slot->IsRotaion() &&
+           !slot->rotating;
+}
+
+void ShapeRotationControl::Turn(ShapeInfo* shape) {
+    ShapeParent* slot = ShapeParent::Of(shape);
+    if (!shape || !slot) return;
+    onTurnStarted.Invoke(shape);
+    shape->turnTween.Kill();
+    shape->turnTween = tl::Tween::LocalRotate(shape->transform(), -90, 0.3f, tl::RotateMode::FastBeyond360);
+    tl::Ref<ShapeRotationControl> self(this);
+    tl::Ref<ShapeInfo> old(shape);
+    tl::Ref<ShapeParent> slotRef(slot);
+    slot->SetRotating(0.35f, [self, old, slotRef] {
+        ShapeInfo* o = old.get();
+        BlockShapeSpawner* sp = self ? self->Spawner() : nullptr;
+        if (!o || !slotRef || !sp) return;
+        ShapeInfo* next = o->NextRotationShapeInfo();
+        if (!next) return;
+        ShapeInfo* turned = sp->CreateShapeWithID(slotRef->transform(), next->ShapeID, slotRef->shapeID);
+        if (turned) {
+            turned->transform()->SetAsFirstSibling();
+            tl::Tween::Complete(o->transform());
+            tl::Destroy(o->gameObject());
+        }
+        sp->CheckOnBoardShapeStatus();
+        if (turned) self->onTurned.Invoke(turned);
+    });
+}
+
+void ShapeRotationControl::PayForPlacement(ShapeInfo* shape) {
+    ShapeParent* slot = ShapeParent::Of(shape);
+    if (!shape || !slot) return;
+    int cost = BoardRules::PlacementCost(slot->shapeID, shape->ShapeID, true);
+    slot->SetDefault();
+    if (cost == 0) return;
+    Number_Minus_1(0);
+    if (NumberRotation() > 0) return;
+    RestoreTurnedShapes();
+    if (BlockShapeSpawner* sp = Spawner()) sp->CheckOnBoardShapeStatus();
+}
+
+void ShapeRotationControl::OnShapeDragged(ShapeInfo* shape, bool stillATap) {
+    if (ShapeParent* slot = ShapeParent::Of(shape); slot && !stillATap) slot->SetShowImgRotation(false);
+}
+
+void ShapeRotationControl::OnShapeReleased(ShapeInfo* shape) {
+    if (ShapeParent* slot = ShapeParent::Of(shape)) slot->SetShowImgRotation(true);
+    OnSetHighlightBoxSave(false);
+}
+
 // ---- changes of the stock ----
 
 void ShapeRotationControl::Number_Minus_1(float delay) {
@@ -180,7 +240,7 @@ void ShapeRotationControl::Number_Minus_1(float delay) {
 
 void ShapeRotationControl::Number_Add_1(float delay) {
     int v = NumberRotation() + numberRotationAdd;
-    tl::PlayerPrefs::SetInt(PrefKeys::KEY_ROTATION_NUMBER, v);
+    ZorbPlayerPrefs::SetInt(PrefKeys::KEY_ROTATION_NUMBER, v);
     ShowStock(v);
     Enable(imgRotaionOff.get(), true);
     if (addRoutine_) StopRoutine(addRoutine_);
@@ -190,7 +250,7 @@ void ShapeRotationControl::Number_Add_1(float delay) {
 
 void ShapeRotationControl::Number_Add_RotationTurn(float /*delay*/, int index) {
     int v = NumberRotation() + index;
-    tl::PlayerPrefs::SetInt(PrefKeys::KEY_ROTATION_NUMBER, v);
+    ZorbPlayerPrefs::SetInt(PrefKeys::KEY_ROTATION_NUMBER, v);
     ShowStock(v);
     Enable(imgRotaionOff.get(), true);
 }
@@ -240,9 +300,7 @@ void ShapeRotationControl::ShowOffer(bool show) {
 
 void ShapeRotationControl::OnClick_Rotation() {
     if (!isEnable) return;
-    if (HelpNewControl* help = helpNewControl.get();
-        help && !help->IsShowHelpNew() && help->IsRotationStep() && !help->IsClickedBtnRotation())
-        help->OnDoneBtnRotation();
+    onModeButton.Invoke();
     PlayClick();
     if (NumberRotation() == 0) {
         ShowOffer(true);

@@ -6,19 +6,24 @@
 //
 // The mode is not stored: it IS the mode-on indicator's enabled state, which the
 // controller template sets off, so every game starts with the mode off.
+//
+// The controller asks it whether a release is a turning tap and what a placement costs;
+// it raises events for the rotation button and for each turn, which the tutorial and the
+// hold-slot hint follow.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/device/Clock.h"
 
 class BlockShapeSpawner;
-class HelpNewControl;
 class MenuAnim;
+class ShapeInfo;
 class ShapeParent;
 namespace tl {
 class Image;
@@ -53,7 +58,6 @@ class ShapeRotationControl : public tl::Component {
     bool isEnable = true;
     int defaultRotation = 5;
     int numberRotationAdd = 5;
-    tl::Ref<HelpNewControl> helpNewControl;
     tl::Ref<BlockShapeSpawner> spawner;  // re-creates turned shapes; found on this object if unset
     // The hold slot's record: its badge follows the mode like the tray slots', so a badge
     // always means "a tap turns this".
@@ -82,6 +86,26 @@ class ShapeRotationControl : public tl::Component {
     void OnSetHighlightBoxSave(bool isShow);
     // Every tray shape not in its dealt orientation goes back to it, at no cost.
     void RestoreTurnedShapes();
+
+    // A tray shape may be turned now: the mode is on and a turn is left.
+    bool CanTurnNow() const;
+    // A release `distance` layout units from the slot, `heldSeconds` after the press, turns
+    // the shape: a short tap on a turnable shape whose slot is not turning already.
+    bool IsTurningTap(ShapeInfo* shape, float distance, float heldSeconds) const;
+    // Turns the shape a quarter: it spins, and 0.35 s later its next kind takes its place
+    // in the slot (the slot keeps its dealt record).
+    void Turn(ShapeInfo* shape);
+    // A placement of `shape` from its slot: one turn when it is not as dealt; the slot's
+    // record clears. The last turn spent turns the other shapes back.
+    void PayForPlacement(ShapeInfo* shape);
+    // Follows the drag: the badge hides once the press is no longer a tap, and comes back
+    // (with the hold slot's highlight off) when the shape is let go without a placement.
+    void OnShapeDragged(ShapeInfo* shape, bool stillATap);
+    void OnShapeReleased(ShapeInfo* shape);
+
+    tl::Event<> onModeButton;             // the rotation button was pressed (before it acts)
+    tl::Event<ShapeInfo*> onTurnStarted;  // a tap started turning this shape
+    tl::Event<ShapeInfo*> onTurned;       // the turned form (new object) sits in the slot
 
     void OnClick_Rotation();
     void OnClick_OpenBuy();

@@ -30,6 +30,13 @@ namespace PuzzleRules {
 
 constexpr int kPointsPerBlock = 10;
 
+// A press released within this time and distance of its slot is a tap (it may turn the shape).
+constexpr float kTapTime = 0.3f;        // seconds
+constexpr float kTapDistance = 100.0f;  // layout units
+constexpr bool IsTap(float distance, float heldSeconds) {
+    return distance <= kTapDistance && heldSeconds < kTapTime;
+}
+
 // Bonus for lines cleared by one placement: 100, 300, 600, 1000, then 300 per line.
 int LineBonus(int lines);
 // Points of one placement of `placedBlocks` blocks that completed `lines` lines.

@@ -2,18 +2,20 @@
 
 #include <deque>
 
+#include "foundations/PrefKeys.h"
+#include "foundations/ZorbPlayerPrefs.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Singleton.h"
 #include "platform/tween/Tween.h"
-#include "puzzle/hold/HelpSaveBlock.h"
 #include "puzzle/hold/SaveBlockParent.h"
 #include "puzzle/play/GameController.h"
 #include "puzzle/play/GamePlay.h"
 #include "puzzle/progress/PuzzlePrefs.h"
 #include "puzzle/rotation/ShapeParent.h"
 #include "puzzle/rotation/ShapeRotationControl.h"
+#include "puzzle/rules/BoardRules.h"
 #include "puzzle/rules/PuzzleRules.h"
 #include "puzzle/tray/ShapeInfo.h"
 
@@ -28,11 +30,11 @@ int RandomBelow(int n) {
 }  // namespace
 
 int SaveBlockID::IndexShapeBlockID() const {
-    return PuzzlePrefs::GetInt(PuzzlePrefs::KEY_INDEX_SHAPE_BLOCK_ID_PREFIX + std::to_string(ID), -1);
+    return ZorbPlayerPrefs::GetInt(PrefKeys::IndexShapeBlockID(ID), -1);
 }
 
 void SaveBlockID::SetIndexShapeBlockID(int v) const {
-    PuzzlePrefs::SetInt(PuzzlePrefs::KEY_INDEX_SHAPE_BLOCK_ID_PREFIX + std::to_string(ID), v);
+    ZorbPlayerPrefs::SetInt(PrefKeys::IndexShapeBlockID(ID), v);
 }
 
 BlockShapeSpawner* BlockShapeSpawner::Instance() {
@@ -51,11 +53,11 @@ const ShapeBlockList& BlockShapeSpawner::ActiveShapeBlockModule() const {
 }
 
 bool BlockShapeSpawner::IsStart() const {
-    return PuzzlePrefs::GetBool(PuzzlePrefs::KEY_IS_START);
+    return ZorbPlayerPrefs::GetBool(PrefKeys::KEY_IS_START);
 }
 
 void BlockShapeSpawner::SetIsStart(bool v) const {
-    PuzzlePrefs::SetBool(PuzzlePrefs::KEY_IS_START, v);
+    ZorbPlayerPrefs::SetBool(PrefKeys::KEY_IS_START, v);
 }
 
 ShapeInfo* BlockShapeSpawner::ShapeIn(tl::Transform* container) {
@@ -73,7 +75,7 @@ ShapeParent* BlockShapeSpawner::ParentOf(tl::Transform* container) const {
 }
 
 void BlockShapeSpawner::CreateShapeBlockProbabilityList() {
-    int selector = PuzzlePrefs::GetInt(PuzzlePrefs::KEY_BLOCK_SPAWNER, 0);
+    int selector = ZorbPlayerPrefs::GetInt(PrefKeys::KEY_BLOCK_SPAWNER, 0);
     if (auto debug = ShapeBag::DebugBag(selector, RandomBelow)) {
         shapeBlockProbabilityPool = std::move(*debug);
         return;
@@ -233,15 +235,16 @@ void BlockShapeSpawner::SpawnSaveContainer() {
 }
 
 bool BlockShapeSpawner::CheckRotationShapeStatus(ShapeInfo* shapeInfo) {
-    if (!shapeInfo) return false;
-    std::vector<ShapeInfo*> forms;
+    GamePlay* play = gamePlay.get();
+    if (!shapeInfo || !play) return false;
+    BoardRules::Grid grid = play->Grid();
+    int forms = 0;
     for (ShapeInfo* s = shapeInfo->NextRotationShapeInfo(); s && s->ShapeID != shapeInfo->ShapeID;
          s = s->NextRotationShapeInfo()) {
-        forms.push_back(s);
-        if (forms.size() > 64) break;  // a malformed chain must not hang the game
+        if (BoardRules::FitsAnywhere(grid, s->Offsets())) return true;
+        if (++forms > 64) break;  // a malformed chain must not hang the game
     }
-    GamePlay* play = gamePlay.get();
-    return play && !forms.empty() && play->CanExistingBlocksPlaced(forms);
+    return false;
 }
 
 void BlockShapeSpawner::CheckOnBoardShapeStatus() {
@@ -256,22 +259,21 @@ void BlockShapeSpawner::CheckOnBoardShapeStatus() {
     if (shapes.empty()) return;
 
     ShapeRotationControl* rot = shapeRotationControl.get();
-    bool canTurn = rot && rot->RotaitonEnable() && rot->NumberRotation() > 0;
-    bool holdEmpty = hold && !held;
-    bool anyUsable = false;
+    bool canTurn = rot && rot->CanTurnNow();
+    BoardRules::Grid grid = play->Grid();
+    std::vector<BoardRules::ShapeFit> fits;
     for (ShapeInfo* s : shapes) {
-        bool fits = play->CanExistingBlocksPlaced(s);
-        bool usable = fits || (canTurn && CheckRotationShapeStatus(s));
-        s->SetCanPlace(fits);
-        s->SetCanAction(usable || holdEmpty || canTurn);
-        anyUsable = anyUsable || usable;
+        bool fitsNow = BoardRules::FitsAnywhere(grid, s->Offsets());
+        // Turned forms only matter when the shape does not fit as it is.
+        fits.push_back({fitsNow, !fitsNow && canTurn && CheckRotationShapeStatus(s)});
     }
-    if (anyUsable) return;
-    if (shapes.size() == 1 && holdEmpty) {
-        if (helpSaveBlock) helpSaveBlock->StartTutorial(shapes.front());
-        return;
+    BoardRules::FitCheck check = BoardRules::CheckFit(fits, canTurn, hold && !held);
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        shapes[i]->SetCanPlace(check.canPlace[i]);
+        shapes[i]->SetCanAction(check.canAction[i]);
     }
-    play->OnUnableToPlaceShape();
+    if (check.verdict == BoardRules::Verdict::HoldHint) onOnlyHoldLeft.Invoke(shapes.front());
+    if (check.verdict == BoardRules::Verdict::NothingFits) onNothingFits.Invoke();
 }
 
 void BlockShapeSpawner::CheckLstSaveBlockID(ShapeInfo* shapeInfo) {
@@ -284,7 +286,7 @@ void BlockShapeSpawner::ResetShapeBlockID() {
     if (!PuzzlePrefs::IsShowHelp()) return;
     for (const auto& s : lstSaveBlockID)
         s.SetIndexShapeBlockID(-1);
-    PuzzlePrefs::SetInt(PuzzlePrefs::KEY_SHAPE_ID_DATA, -1);
+    ZorbPlayerPrefs::SetInt(PrefKeys::KEY_SHAPE_ID_DATA, -1);
 }
 
 std::string BlockShapeSpawner::GetAllOnBoardShapeNames() const {

@@ -1,18 +1,19 @@
 // Keeps the tray stocked: draws shape kinds from a shuffled, weighted bag, deals them
 // into the slots, remembers the tray across runs, and after every change of the tray
-// decides which shapes still fit; reports to GamePlay when nothing can be played.
+// decides which shapes still fit (the board's answer comes from GamePlay); raises
+// onNothingFits when nothing can be played, onOnlyHoldLeft when parking would help.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 
 class ShapeInfo;
 class ShapeParent;
 class SaveBlockParent;
 class ShapeRotationControl;
-class HelpSaveBlock;
 class GamePlay;
 
 struct ShapeBlockSpawn {
@@ -50,11 +51,15 @@ class BlockShapeSpawner : public tl::Component {
     tl::Ref<ShapeRotationControl> shapeRotationControl;
     std::vector<tl::Ref<tl::Transform>> ShapeContainers;
     tl::Ref<SaveBlockParent> saveContainers;
-    tl::Ref<HelpSaveBlock> helpSaveBlock;
     tl::Ref<GamePlay> gamePlay;
     float shapeBlockScale = 0.6f;
     int shapeBlockPoolCount = 1;
     std::vector<SaveBlockID> lstSaveBlockID;
+
+    // The fit check's verdicts: nothing in the tray and hold slot can be played; or one
+    // stuck shape is left with the hold slot empty (the hold-slot hint shows where to park it).
+    tl::Event<> onNothingFits;
+    tl::Event<ShapeInfo*> onOnlyHoldLeft;
 
     std::vector<int> shapeBlockProbabilityPool;
     std::vector<int> lstShapeBlock;

@@ -72,6 +72,13 @@ const ShapeBlock* ShapeInfo::FirstBlock() {
     return blocks.empty() ? nullptr : &blocks.front();
 }
 
+std::vector<BlockOffset> ShapeInfo::Offsets() {
+    std::vector<BlockOffset> out;
+    for (const ShapeBlock& b : ShapeBlocks())
+        out.push_back({b.rowID, b.columnID});
+    return out;
+}
+
 SpritePtr ShapeInfo::BlockImage() {
     const ShapeBlock* first = FirstBlock();
     if (!first || !first->block) return nullptr;

@@ -8,6 +8,7 @@
 #include "platform/core/Routine.h"
 #include "platform/tween/Tween.h"
 #include "puzzle/tray/ShapeLooks.h"
+#include "puzzle/tray/ShapeTable.h"
 
 namespace tl {
 class Image;
@@ -40,6 +41,8 @@ class ShapeInfo : public tl::Component {
 
     const std::vector<ShapeBlock>& ShapeBlocks();
     const ShapeBlock* FirstBlock();
+    // The blocks' offsets in child order (the rules' view of the shape).
+    std::vector<BlockOffset> Offsets();
     int StartOffsetX() {
         auto* f = FirstBlock();
         return f ? f->rowID : 0;

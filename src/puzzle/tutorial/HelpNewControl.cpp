@@ -1,14 +1,14 @@
 #include "puzzle/tutorial/HelpNewControl.h"
 
+#include "foundations/PrefKeys.h"
+#include "foundations/ZorbPlayerPrefs.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/store/PlayerPrefs.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "puzzle/board/Block.h"
 #include "puzzle/board/BlockAnimation.h"
-#include "puzzle/hold/SaveBlockParent.h"
 #include "puzzle/play/GamePlay.h"
 #include "puzzle/progress/PuzzlePrefs.h"
 #include "puzzle/rotation/ShapeRotationControl.h"
@@ -51,8 +51,7 @@ bool HelpNewControl::IsShowHelpNew() const {
 }
 
 void HelpNewControl::SetIsShowHelpNew(bool done) const {
-    PuzzlePrefs::SetBool(PuzzlePrefs::KEY_IS_SHOW_HELP_NEW, done);
-    tl::PlayerPrefs::Save();
+    ZorbPlayerPrefs::SetBool(PrefKeys::KEY_IS_SHOW_HELP_NEW, done, true);
 }
 
 bool HelpNewControl::StartsTutorial() const {
@@ -67,6 +66,49 @@ const HelpNewStep& HelpNewControl::CurrentStep() const {
     static const HelpNewStep none;
     if (stepIndex < 0 || stepIndex >= int(steps.size())) return none;
     return steps[size_t(stepIndex)];
+}
+
+bool HelpNewControl::AllowsPick() const {
+    return !(IsRunning() && IsRotationStep() && !isTutClickRotation);
+}
+
+bool HelpNewControl::AllowsDrag() const {
+    return !(IsRunning() && IsRotationStep() && isTutClickRotation && !isClickedRotation);
+}
+
+bool HelpNewControl::AllowsAnchorAt(int row, int column) const {
+    if (!IsRunning()) return true;
+    const BoardCoord target = CurrentStep().placeTagetBlock;
+    return row == target.x && column == target.y;
+}
+
+void HelpNewControl::StartNextStep() {
+    StartRoutine(NextStep());
+}
+
+tl::Routine HelpNewControl::NextStep() {
+    CreateGameBoard(true, 3);
+    co_await tl::Wait(0.5f);
+    CreateShape();
+    Show();
+}
+
+void HelpNewControl::OnShapePlaced() {
+    if (isHelpDone) return;
+    // A rotation step is done only by the turned shape, any other only as dealt.
+    bool turned = isTutClickRotation && isClickedRotation;
+    bool untouched = !isTutClickRotation && !isClickedRotation;
+    if (IsRotationStep() ? !turned : !untouched) return;
+    Done();
+    if (IsShowHelpNew() && shapeRotation) shapeRotation->SetEnable(true);
+}
+
+void HelpNewControl::OnRotationButton() {
+    if (!IsShowHelpNew() && IsRotationStep() && !isTutClickRotation) OnDoneBtnRotation();
+}
+
+void HelpNewControl::OnShapeTurned() {
+    if (IsRotationStep()) OnDoneClickRotation();
 }
 
 void HelpNewControl::Awake() {
@@ -169,10 +211,12 @@ void HelpNewControl::Done() {
     SetShown(panelBlock.get(), false);
     Pulse(objHandBtnRotation, false);
     Pulse(objHandClickBlock, false);
+    isTutClickRotation = false;
+    isClickedRotation = false;
     ++stepIndex;
     if (stepIndex < int(steps.size())) return;
     SetIsShowHelpNew(true);
-    if (gamePlay && gamePlay->saveBox) gamePlay->saveBox->isEnable = true;
+    onFinished.Invoke();
 }
 
 void HelpNewControl::LiftRotationButton(bool lift) {

@@ -1,16 +1,18 @@
-// The first-play tutorial: four prepared steps, each a pattern laid on the board and one
-// shape dealt into a tray slot, with a hand that travels from the shape to the one cell
-// where it completes a line. The last step teaches rotation (press the rotation button,
-// tap the shape, place it turned). When it is placed, "IsShowHelpNew" becomes 1 for good
-// and the game goes on as a normal game on the board the tutorial left.
+// The first-play tutorial: prepared steps, each a pattern laid on the board and one shape
+// dealt into a tray slot, with a hand that travels from the shape to the one cell where it
+// completes a line. A step marked "turn" teaches rotation (press the rotation button, tap
+// the shape, place it turned). When the last step is placed, "IsShowHelpNew" becomes 1 for
+// good and the game goes on as a normal game on the board the tutorial left.
 //
-// The game controller consults isHelpDone, stepIndex, the two rotation flags and the
-// current step's placeTagetBlock while a step runs; its line clearing hands over to the
-// next step. The step data comes from resources/data/tutorial.json (TutorialSteps.h).
+// The game controller asks it small questions while a step runs (may the player pick,
+// drag, drop here; does the next step follow a clear) and calls OnShapePlaced; the rotation
+// control's events tell it about the button and the turn. The step data comes from
+// resources/data/tutorial.json (TutorialSteps.h).
 #pragma once
 
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 
@@ -44,6 +46,7 @@ struct HelpNewStep {
     BoardCoord placeTagetBlock;  // the cell that must lie under the dealt shape's anchor on the drop
     BoardCoord handTagetBlock;   // the cell the hand travels to
     std::vector<HelpNewItem> items;
+    bool turn = false;  // teaches rotation: the shape completes its line only turned once
 
     int BlockSpawner() const { return blockSpawner; }
     BoardCoord PlaceTagetBlock() const { return placeTagetBlock; }
@@ -89,9 +92,32 @@ class HelpNewControl : public tl::Component {
     bool IsClickedRotation() const { return isClickedRotation; }
     // The running step; a step with no shape once every step is done.
     const HelpNewStep& CurrentStep() const;
-    // A step is running and waits for the placement (the rules the controller applies).
+    // A step is running and waits for the placement.
     bool IsRunning() const { return !isHelpDone && stepIndex < int(steps.size()); }
-    bool IsRotationStep() const { return !steps.empty() && stepIndex + 1 == int(steps.size()); }
+    // The current step teaches rotation (its data says so).
+    bool IsRotationStep() const { return CurrentStep().turn; }
+
+    // The controller's questions while a step runs. On a rotation step the shape may be
+    // picked only after the rotation button was pressed, and dragged only once turned;
+    // the dealt shape's anchor may only drop on the step's target.
+    bool AllowsPick() const;
+    bool AllowsDrag() const;
+    bool AllowsAnchorAt(int row, int column) const;
+    // A picked shape shows where it fits while a step waits.
+    bool ShowsHint() const { return !isHelpDone; }
+    // After a clear the next step follows instead of a tray refill: the tutorial is not done.
+    bool FollowsClear() const { return !IsShowHelpNew(); }
+    // Lays out the next step's board, then deals its shape and shows the hand.
+    void StartNextStep();
+
+    // A placement was made (the controller calls it after every move).
+    void OnShapePlaced();
+    // The rotation button was pressed, a tray shape finished a turn (rotation control events).
+    void OnRotationButton();
+    void OnShapeTurned();
+
+    // Raised once the last step is placed.
+    tl::Event<> onFinished;
 
     // Whether this game starts with the tutorial: not finished yet and its steps are
     // there. Without steps (the data file missing) it logs and counts as finished, so the
@@ -117,6 +143,7 @@ class HelpNewControl : public tl::Component {
 
   private:
     tl::Routine HandRoutine();
+    tl::Routine NextStep();
     ShapeInfo* ContainerShape() const;
     ShapeInfo* Template(int shapeID) const;
     void LiftRotationButton(bool lift);

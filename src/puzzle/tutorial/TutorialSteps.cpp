@@ -1,9 +1,12 @@
 #include "puzzle/tutorial/TutorialSteps.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
+#include "puzzle/rules/BoardRules.h"
 #include "puzzle/tray/ShapeTable.h"
 
 namespace {
@@ -21,96 +24,44 @@ std::string Where(const BoardCoord& c) {
     return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
 }
 
-// The board of the check: shape kinds per cell, -1 when empty.
-class Grid {
-  public:
-    Grid(int rows, int columns) : rows_(rows), cols_(columns), cells_(size_t(rows * columns), -1) {}
+using BoardRules::Cell;
 
-    // The cells `def` covers with its anchor block on `at`; empty when it does not fit.
-    std::vector<int> Cover(const ShapeDef& def, BoardCoord at) const {
-        std::vector<int> out;
-        const BlockOffset& anchor = def.blocks.front();
-        for (const BlockOffset& b : def.blocks) {
-            int r = at.x + b.row - anchor.row, c = at.y + b.column - anchor.column;
-            if (r < 0 || c < 0 || r >= rows_ || c >= cols_ || cells_[Index(r, c)] != -1) return {};
-            out.push_back(Index(r, c));
-        }
-        return out;
+Cell At(BoardCoord c) {
+    return {c.x, c.y};
+}
+
+// The board of the check: what the game's cells would hold.
+struct Board {
+    BoardRules::Grid grid;
+
+    std::vector<Cell> Cover(const ShapeDef& def, BoardCoord at) const {
+        return BoardRules::CellsFilled(grid, def.blocks, At(at));
     }
-
-    bool FitsAnywhere(const ShapeDef& def) const {
-        for (int r = 0; r < rows_; ++r)
-            for (int c = 0; c < cols_; ++c)
-                if (!Cover(def, {r, c}).empty()) return true;
-        return false;
+    void Fill(const std::vector<Cell>& cells) {
+        for (const Cell& c : cells)
+            grid.Set(c.row, c.column, true);
     }
-
-    void Fill(const std::vector<int>& cells, int id) {
-        for (int i : cells)
-            cells_[size_t(i)] = id;
+    int LinesWith(const std::vector<Cell>& cells) const {
+        return BoardRules::CompletedLines(grid, cells).Count();
     }
-
-    // Rows plus columns that are full and run through one of `cells`.
-    int FullLinesThrough(const std::vector<int>& cells) const {
-        std::vector<bool> row(static_cast<size_t>(rows_)), col(static_cast<size_t>(cols_));
-        for (int i : cells) {
-            row[size_t(i / cols_)] = true;
-            col[size_t(i % cols_)] = true;
-        }
-        int lines = 0;
-        for (int r = 0; r < rows_; ++r)
-            if (row[size_t(r)] && RowFull(r)) ++lines;
-        for (int c = 0; c < cols_; ++c)
-            if (col[size_t(c)] && ColumnFull(c)) ++lines;
-        return lines;
-    }
-
-    // Lines that would be full with `cells` filled too.
-    int LinesWith(const std::vector<int>& cells) const {
-        Grid g = *this;
-        g.Fill(cells, 0);
-        return g.FullLinesThrough(cells);
-    }
-
     bool AnyFullLine() const {
-        for (int r = 0; r < rows_; ++r)
-            if (RowFull(r)) return true;
-        for (int c = 0; c < cols_; ++c)
-            if (ColumnFull(c)) return true;
-        return false;
+        std::vector<Cell> all;
+        for (int r = 0; r < grid.rows; ++r)
+            for (int c = 0; c < grid.columns; ++c)
+                if (grid.Filled(r, c)) all.push_back({r, c});
+        return BoardRules::CompletedLines(grid, all).Count() > 0;
     }
-
     // Fills `cells` and clears the full lines through them, rows and columns together.
-    void Place(const std::vector<int>& cells, int id) {
-        Fill(cells, id);
-        std::vector<int> clear;
-        for (int r = 0; r < rows_; ++r)
-            if (RowFull(r))
-                for (int c = 0; c < cols_; ++c)
-                    clear.push_back(Index(r, c));
-        for (int c = 0; c < cols_; ++c)
-            if (ColumnFull(c))
-                for (int r = 0; r < rows_; ++r)
-                    clear.push_back(Index(r, c));
-        for (int i : clear)
-            cells_[size_t(i)] = -1;
+    void Place(const std::vector<Cell>& cells) {
+        BoardRules::Lines lines = BoardRules::CompletedLines(grid, cells);
+        Fill(cells);
+        for (int r : lines.rows)
+            for (int c = 0; c < grid.columns; ++c)
+                grid.Set(r, c, false);
+        for (int c : lines.columns)
+            for (int r = 0; r < grid.rows; ++r)
+                grid.Set(r, c, false);
     }
-
-  private:
-    int Index(int r, int c) const { return r * cols_ + c; }
-    bool RowFull(int r) const {
-        for (int c = 0; c < cols_; ++c)
-            if (cells_[Index(r, c)] == -1) return false;
-        return cols_ > 0;
-    }
-    bool ColumnFull(int c) const {
-        for (int r = 0; r < rows_; ++r)
-            if (cells_[Index(r, c)] == -1) return false;
-        return rows_ > 0;
-    }
-
-    int rows_, cols_;
-    std::vector<int> cells_;
 };
 
 }  // namespace
@@ -148,6 +99,7 @@ std::optional<std::vector<HelpNewStep>> Parse(std::string_view text, std::string
                 item.shape = p.value("shape", -1);
                 step.items.push_back(item);
             }
+            step.turn = s.value("turn", false);
             steps.push_back(std::move(step));
         }
     } catch (const json::exception& e) {
@@ -172,39 +124,39 @@ std::vector<HelpNewStep> Load() {
 }
 
 std::string Check(const std::vector<HelpNewStep>& steps, const ShapeTable& table, int rows, int columns) {
-    if (int(steps.size()) != kStepCount)
-        return "there are " + std::to_string(steps.size()) + " steps, not " + std::to_string(kStepCount);
-    Grid grid(rows, columns);
+    if (steps.empty()) return "there are no steps";
+    if (std::none_of(steps.begin(), steps.end(), [](const HelpNewStep& s) { return s.turn; }))
+        return "no step teaches a turn";
+    Board board{BoardRules::Grid(rows, columns)};
     for (size_t i = 0; i < steps.size(); ++i) {
         const HelpNewStep& step = steps[i];
         std::string n = "step " + std::to_string(i + 1) + ": ";
-        bool last = i + 1 == steps.size();
         if (!(step.handTagetBlock == step.placeTagetBlock))
             return n + "the hand aims at " + Where(step.handTagetBlock) + ", not at the target";
         for (const HelpNewItem& item : step.items) {
             const ShapeDef* def = table.Find(item.shape);
             if (!def) return n + "unknown pattern shape " + std::to_string(item.shape);
-            std::vector<int> cells = grid.Cover(*def, item.vector);
+            std::vector<Cell> cells = board.Cover(*def, item.vector);
             if (cells.empty()) return n + "the pattern piece at " + Where(item.vector) + " does not fit";
-            grid.Fill(cells, item.shape);
+            board.Fill(cells);
         }
-        if (grid.AnyFullLine()) return n + "the pattern completes a line by itself";
+        if (board.AnyFullLine()) return n + "the pattern completes a line by itself";
         const ShapeDef* dealt = table.Find(step.blockSpawner);
         if (!dealt) return n + "unknown shape " + std::to_string(step.blockSpawner);
         // The tray check must see a playable shape, or it would start the hold-slot hint.
-        if (!grid.FitsAnywhere(*dealt)) return n + "the dealt shape fits nowhere";
-        std::vector<int> asDealt = grid.Cover(*dealt, step.placeTagetBlock);
+        if (!BoardRules::FitsAnywhere(board.grid, dealt->blocks)) return n + "the dealt shape fits nowhere";
+        std::vector<Cell> asDealt = board.Cover(*dealt, step.placeTagetBlock);
         const ShapeDef* placed = dealt;
-        if (last) {
+        if (step.turn) {
             placed = table.Find(dealt->next);
-            if (!placed) return n + "the last step's shape does not turn";
-            if (!asDealt.empty() && grid.LinesWith(asDealt) > 0)
-                return n + "the last step can be done without turning the shape";
+            if (!placed) return n + "the turn step's shape does not turn";
+            if (!asDealt.empty() && board.LinesWith(asDealt) > 0)
+                return n + "the turn step can be done without turning the shape";
         }
-        std::vector<int> cells = grid.Cover(*placed, step.placeTagetBlock);
+        std::vector<Cell> cells = board.Cover(*placed, step.placeTagetBlock);
         if (cells.empty()) return n + "the shape does not fit at the target " + Where(step.placeTagetBlock);
-        if (grid.LinesWith(cells) == 0) return n + "the placement completes no line";
-        grid.Place(cells, placed->id);
+        if (board.LinesWith(cells) == 0) return n + "the placement completes no line";
+        board.Place(cells);
     }
     return {};
 }

@@ -1,10 +1,10 @@
 // The first-play tutorial's steps as data (resources/data/tutorial.json), and the check
 // that a set of steps teaches what it must: played in order on an empty board, every
 // step's pattern lies on free cells without completing a line, its shape fits the
-// target and completes at least one line there, the hand aims at the target, and the
-// last step can only be done with its shape turned once.
+// target and completes at least one line there, the hand aims at the target, and at
+// least one step ("turn": true) can only be done with its shape turned once.
 //
-//   { "steps": [ { "shape": 1, "target": [5, 3], "hand": [5, 3],
+//   { "steps": [ { "shape": 1, "target": [5, 3], "hand": [5, 3], "turn": false,
 //                  "pattern": [ { "at": [5, 0], "shape": 3 }, ... ] }, ... ] }
 //
 // Coordinates are [row, column], row 0 at the top.
@@ -20,8 +20,6 @@
 class ShapeTable;
 
 namespace TutorialSteps {
-
-inline constexpr int kStepCount = 4;
 
 // Parses the JSON text; nullopt (and a reason in *error) when it is malformed.
 std::optional<std::vector<HelpNewStep>> Parse(std::string_view text, std::string* error = nullptr);

@@ -10,6 +10,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "puzzle/PuzzleHooks.h"
 #include "puzzle/board/Block.h"
 #include "puzzle/board/BlockAnimation.h"
 #include "puzzle/board/GameBoardGenerator.h"
@@ -30,7 +31,6 @@
 #include "scenes/game/ClearEffectsArt.h"
 #include "scenes/game/GameSceneArt.h"
 #include "scenes/game/PausePopups.h"
-#include "scenes/game/PuzzleHooks.h"
 #include "scenes/game/RotationLayout.h"
 #include "scenes/game/TutorialLayout.h"
 #include "sound/GameSounds.h"
@@ -202,7 +202,6 @@ GameObject* BuildGamePlay(Transform* parent) {
 
     rotation->objBoxSaveHighlight = highlight->gameObject();
     rotation->rotationMode = false;  // every game starts with the rotation mode off
-    rotation->helpNewControl = help;
     rotation->spawner = spawner;
     // The rotation button (rotation->btnRotaion), counter, badges, offer popup, hold-hint hand.
     BuildRotationParts(root->transform(), rotation, helpSave, holdParent);
@@ -227,7 +226,6 @@ GameObject* BuildGamePlay(Transform* parent) {
     spawner->shapeBlockList_Plus = spawner->shapeBlockList;
     spawner->shapeRotationControl = rotation;
     spawner->saveContainers = save;
-    spawner->helpSaveBlock = helpSave;
     spawner->gamePlay = play;
     spawner->shapeBlockPoolCount = 1;
     // The slots keep their records when shapes close up, so a closed-up shape would be taken
@@ -298,7 +296,5 @@ void RegisterGamePlayTemplate() {
                                     });
     }
     RegisterPuzzleHooks();
-    RegisterRotationHooks();
-    RegisterTutorialDump();
     Resources::RegisterTemplate("TLM/GamePlay", [](Transform* parent) { return BuildGamePlay(parent); });
 }

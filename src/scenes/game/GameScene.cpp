@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flow/AudioManager.h"
+#include "flow/FlowHooks.h"
 #include "flow/FlowKeys.h"
 #include "flow/GameManager.h"
 #include "flow/PopupContinue.h"
@@ -28,6 +29,7 @@
 #include "scenes/game/PausePopups.h"
 #include "scenes/game/RescueScene.h"
 #include "services/AdsControl.h"
+#include "services/ServicesHooks.h"
 #include "sound/GameSounds.h"
 #if __has_include("scenes/game/GamePlayTemplate.h")
 #include "scenes/game/GamePlayTemplate.h"
@@ -188,6 +190,7 @@ void WireGamePlay(GameObject* go, GameManager* gm) {
             if (ref && ref->popRescue) ref->popRescue();
         });
     }
+    if (auto* pause = FindObjectOfType<PopupPause>(true)) pause->newsBadge = gp->imgNotifical;
     Ref<GameManager> ref = gm;
     gp->OnEndGame = [ref](int score) {
         if (ref && ref->popLeaderboardFake) ref->popLeaderboardFake(score);
@@ -254,8 +257,7 @@ void RegisterGameScene() {
 #ifdef TL_HAS_GAMEPLAY_TEMPLATE
     RegisterGamePlayTemplate();
 #endif
-    RegisterGameDumpFields();
-    RegisterRescueDumpFields();
-    RegisterPauseDumpFields();
+    RegisterFlowHooks();
+    RegisterServicesHooks();
     SceneManager::Register("Game", BuildGameScene);
 }

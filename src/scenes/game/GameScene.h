@@ -4,5 +4,3 @@
 #pragma once
 
 void RegisterGameScene();
-// The test-and-dump fields of the game flow: shownScore, shownBest, popups, prefs.
-void RegisterGameDumpFields();

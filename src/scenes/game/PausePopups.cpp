@@ -7,7 +7,6 @@
 #include "flow/PopupPause.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Sprite.h"
-#include "platform/script/Dump.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -63,11 +62,6 @@ void OnClick(Button* button, T* target, void (T::*handler)()) {
     });
 }
 
-bool ShowsOn(const ButtonSwitch* sw) {
-    const Image* img = sw->imgAvatar.get();
-    return img && img->sprite() && img->sprite() == sw->avatarActive;
-}
-
 }  // namespace
 
 PopupContinue* BuildContinuePopup(Transform* parent, GameManager* gm) {
@@ -121,20 +115,4 @@ void BuildPauseButton(Transform* parent, GamePlayUI* ui, GamePlay* play) {
     OnClick(button, ui, &GamePlayUI::OnPauseButtonPressed);
     Image* badge = Picture("Notifical", img->transform(), "art/pause/badge.svg", {58, 58}, {54, 54});
     if (play) play->imgNotifical = badge->gameObject();
-}
-
-void RegisterPauseDumpFields() {
-    script::Dump::RegisterField("pause", []() -> nlohmann::json {
-        PopupPause* pop = FindObjectOfType<PopupPause>(true);
-        if (!pop) return nullptr;
-        nlohmann::json out = nlohmann::json::object();
-        if (ButtonSwitch* m = pop->btnMusic.get())
-            out["music"] = {{"isActive", m->isActive}, {"faceOn", ShowsOn(m)}};
-        if (ButtonSwitch* s = pop->btnSound.get())
-            out["sound"] = {{"isActive", s->isActive}, {"faceOn", ShowsOn(s)}};
-        GamePlay* play = FindObjectOfType<GamePlay>();
-        GameObject* badge = play ? play->imgNotifical.get() : nullptr;
-        out["badge"] = badge ? nlohmann::json(badge->activeInHierarchy()) : nlohmann::json();
-        return out;
-    });
 }

@@ -19,5 +19,3 @@ PopupPause* BuildPausePopup(tl::Transform* parent, GameManager* gm, AdsControl* 
 // The pause button at the top left of the game-play object, pressing into
 // ui->OnPauseButtonPressed, with the music-news badge of the controller on it.
 void BuildPauseButton(tl::Transform* parent, GamePlayUI* ui, GamePlay* play);
-// "pause": the switches' states and shown faces, and whether the news badge shows.
-void RegisterPauseDumpFields();

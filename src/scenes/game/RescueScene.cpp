@@ -4,7 +4,6 @@
 
 #include "platform/core/Scene.h"
 #include "platform/render/Sprite.h"
-#include "platform/script/Dump.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -12,7 +11,6 @@
 #include "puzzle/rescue/PopupRescue.h"
 #include "scenes/game/GameSceneArt.h"
 #include "services/AdsControl.h"
-#include "services/RewardedStandIn.h"
 #include "sound/GameSounds.h"
 #include "ui/MenuAnim.h"
 #include "ui/UiBuild.h"
@@ -65,22 +63,4 @@ PopupRescue* BuildRescuePopup(tl::Transform* parent, AdsControl* ads) {
     pop->btnClose = close->gameObject();
     close->gameObject()->SetActive(false);
     return pop;
-}
-
-void RegisterRescueDumpFields() {
-    using Json = nlohmann::json;
-    tl::script::Dump::RegisterField("rescuesUsed", []() -> Json {
-        GamePlay* play = tl::FindObjectOfType<GamePlay>();
-        return play ? Json(play->TotalRescueDone) : Json();
-    });
-    tl::script::Dump::RegisterField("rescueCountdown", []() -> Json {
-        PopupRescue* pop = Rescue();
-        if (!pop || !pop->IsShow() || pop->ShownTime() < 0) return Json();
-        return pop->ShownTime();
-    });
-    tl::script::Dump::RegisterField("rewardedAd", []() -> Json {
-        RewardedStandIn* ad = RewardedStandIn::Current();
-        if (!ad) return Json();
-        return Json{{"where", ad->where()}, {"shown", ad->ShownSeconds()}};
-    });
 }

@@ -21,7 +21,3 @@ struct RotationParts {
 // hold slot exist; the popup and the hand it adds draw above everything built before.
 RotationParts BuildRotationParts(tl::Transform* root, ShapeRotationControl* rotation, HelpSaveBlock* helpSave,
                                  ShapeParent* holdParent);
-
-// Script command `park SLOT` and the dump fields rotations, rotationMode, slotRecords,
-// holdRecord, badges, rotationOffer and holdHint.
-void RegisterRotationHooks();

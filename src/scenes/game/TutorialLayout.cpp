@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/core/Scene.h"
-#include "platform/script/Dump.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "puzzle/tutorial/HelpNewControl.h"
@@ -76,16 +75,4 @@ void BuildTutorial(HelpNewControl* help, Transform* playArea, Transform* shapeSl
     help->objHandBtnRotation = point;
     help->objBtnRotation = rotationButton;
     help->steps = TutorialSteps::Load();
-}
-
-void RegisterTutorialDump() {
-    script::Dump::RegisterField("tutorial", []() -> nlohmann::json {
-        HelpNewControl* help = FindObjectOfType<HelpNewControl>();
-        if (!help) return nullptr;
-        return {{"stepIndex", help->StepIndex()},
-                {"isHelpDone", help->IsHelpDone()},
-                {"isTutClickRotation", help->IsClickedBtnRotation()},
-                {"isClickedRotation", help->IsClickedRotation()},
-                {"done", help->IsShowHelpNew()}};
-    });
 }

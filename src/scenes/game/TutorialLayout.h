@@ -14,7 +14,3 @@ class HelpNewControl;
 // (may be null).
 void BuildTutorial(HelpNewControl* help, tl::Transform* playArea, tl::Transform* shapeSlot,
                    tl::GameObject* rotationButton);
-
-// The dump field "tutorial": stepIndex, isHelpDone, the rotation step's two flags and
-// done ("IsShowHelpNew" is 1).
-void RegisterTutorialDump();

@@ -1,0 +1,57 @@
+#include "flow/FlowHooks.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "flow/PopupLoadScene.h"
+#include "flow/PopupPause.h"
+#include "platform/core/Scene.h"
+#include "platform/script/Dump.h"
+#include "ui/ButtonSwitch.h"
+#include "ui/Popup.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The class name without namespaces: the key of a popup in the dump.
+std::string ClassName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    std::string s = status == 0 && name ? name.get() : type.name();
+    if (auto colon = s.rfind("::"); colon != std::string::npos) s = s.substr(colon + 2);
+    return s;
+}
+
+Json Switch(const ButtonSwitch* s) {
+    return {{"isActive", s->isActive}, {"faceOn", s->ShowsActiveFace()}};
+}
+
+}  // namespace
+
+void RegisterFlowHooks() {
+    using tl::script::Dump::RegisterField;
+    RegisterField("popups", [] {
+        Json out = Json::object();
+        for (Popup* p : tl::FindObjectsOfType<Popup>(true))
+            out[ClassName(typeid(*p))] = p->IsShow();
+        for (PopupLoadScene* p : tl::FindObjectsOfType<PopupLoadScene>(true))
+            out["PopupLoadScene"] = p->IsShow();
+        return out;
+    });
+    RegisterField("pause", []() -> Json {
+        PopupPause* pop = tl::FindObjectOfType<PopupPause>(true);
+        if (!pop) return nullptr;
+        Json out = Json::object();
+        if (ButtonSwitch* m = pop->btnMusic.get()) out["music"] = Switch(m);
+        if (ButtonSwitch* s = pop->btnSound.get()) out["sound"] = Switch(s);
+        tl::GameObject* badge = pop->newsBadge.get();
+        out["badge"] = badge ? Json(badge->activeInHierarchy()) : Json();
+        return out;
+    });
+}

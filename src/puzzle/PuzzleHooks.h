@@ -1,0 +1,33 @@
+// Script commands and dump fields of the puzzle's features, for the headless runner and the
+// end-to-end tests (docs/testing.md). Each feature registers its own beside its code; the
+// scene calls RegisterPuzzleHooks once.
+#pragma once
+
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/script/ScriptRunner.h"
+
+class GamePlay;
+class ShapeInfo;
+
+void RegisterPuzzleHooks();
+
+namespace PuzzleHooks {
+
+void RegisterPlay();
+void RegisterRotation();
+void RegisterHold();
+void RegisterTutorial();
+void RegisterRescue();
+
+// The running game's controller, or null.
+GamePlay* Play();
+// The shape in tray slot "0", "1", "2" or in "hold", or null.
+ShapeInfo* SlotShape(GamePlay* play, const std::string& slot);
+// Where a finger presses to pick the shape (window pixels).
+tl::Vector2 PressPixel(ShapeInfo* shape);
+// A finger pressing at `from`, moving in `frames` steps to `to` (window pixels), releasing there.
+tl::script::CommandResult FingerDrag(tl::Vector2 from, tl::Vector2 to, int frames);
+
+}  // namespace PuzzleHooks

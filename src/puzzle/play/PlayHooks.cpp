@@ -1,0 +1,129 @@
+// Script commands `place SLOT ROW COLUMN` and `tapshape SLOT`; the score, board, tray and
+// game state in the dump.
+#include <string>
+
+#include "flow/GameManager.h"
+#include "foundations/PrefKeys.h"
+#include "foundations/ZorbPlayerPrefs.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Scene.h"
+#include "platform/script/Dump.h"
+#include "platform/script/ScriptRunner.h"
+#include "puzzle/PuzzleHooks.h"
+#include "puzzle/board/Block.h"
+#include "puzzle/board/GameBoardGenerator.h"
+#include "puzzle/play/GameController.h"
+#include "puzzle/play/GamePlay.h"
+#include "puzzle/play/ScoreManager.h"
+#include "puzzle/tray/BlockShapeSpawner.h"
+#include "puzzle/tray/ShapeInfo.h"
+#include "ui/NumberFont.h"
+
+namespace {
+
+using Json = nlohmann::json;
+using tl::script::CommandResult;
+using tl::script::ScriptCall;
+using namespace PuzzleHooks;
+
+constexpr int kDragFrames = 12;
+
+CommandResult Place(const std::string& slot, int row, int col) {
+    GamePlay* play = Play();
+    if (!play) return CommandResult::Fail("place: no game in progress");
+    ShapeInfo* shape = SlotShape(play, slot);
+    if (!shape) return CommandResult::Fail("place: slot " + slot + " holds no shape");
+    Block* cell = play->GetBlockGrid(row, col);
+    if (!cell)
+        return CommandResult::Fail("place: no cell " + std::to_string(row) + " " + std::to_string(col));
+    const ShapeBlock* anchor = shape->FirstBlock();
+    if (!anchor || !anchor->block) return CommandResult::Fail("place: the shape has no blocks");
+    // Where the finger must end so that the lifted shape's anchor lies on the cell: the
+    // anchor's offset grows from the tray scale to the board scale when the shape is picked.
+    tl::Vector2 offset = anchor->block->position().xy() - shape->transform()->position().xy();
+    float now = shape->transform()->localScale().x;
+    float picked = play->boardGenerator ? play->boardGenerator->BlockSize : 1.0f;
+    if (now > 0) offset = offset * (picked / now);
+    tl::Vector2 finger = cell->transform()->position().xy() - offset - tl::Vector2{0, GamePlay::kLift};
+    return FingerDrag(PressPixel(shape), tl::Camera::WorldToPixel(finger), kDragFrames);
+}
+
+std::string CheckSlot(const char* command, const ScriptCall& c) {
+    const std::string& s = c.Str(0);
+    if (s == "hold" || s == "0" || s == "1" || s == "2") return "";
+    return std::string(command) + ": the slot is 0, 1, 2 or hold";
+}
+
+Json Board() {
+    GamePlay* play = Play();
+    if (!play) return nullptr;
+    Json rows = Json::array();
+    for (int r = 0; r < play->TotalRows(); ++r) {
+        Json row = Json::array();
+        for (int c = 0; c < play->TotalColumns(); ++c) {
+            Block* b = play->GetBlockGrid(r, c);
+            row.push_back(b && b->isFilled ? b->blockID : -1);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+template <typename F>
+Json PerSlot(F f) {
+    GamePlay* play = Play();
+    if (!play || !play->spawner) return nullptr;
+    Json out = Json::array();
+    for (auto& c : play->spawner->ShapeContainers)
+        out.push_back(f(BlockShapeSpawner::ShapeIn(c)));
+    return out;
+}
+
+// What the score header's number font of the current game shows now.
+Json Shown(tl::Ref<NumberFont> ScoreManager::*font) {
+    GameManager* gm = tl::FindObjectOfType<GameManager>(true);
+    tl::GameObject* game = gm ? gm->currentGamePlay.get() : nullptr;
+    ScoreManager* score = game ? game->GetComponent<ScoreManager>() : nullptr;
+    NumberFont* f = score ? (score->*font).get() : nullptr;
+    return f ? Json(f->Number()) : Json();
+}
+
+}  // namespace
+
+void PuzzleHooks::RegisterPlay() {
+    using tl::script::ScriptRunner;
+    ScriptRunner::RegisterCommand(
+        "place", {"sii", [](const ScriptCall& c) { return Place(c.Str(0), c.Int(1), c.Int(2)); },
+                  [](const ScriptCall& c) { return CheckSlot("place", c); }});
+    ScriptRunner::RegisterCommand(
+        "tapshape", {"s",
+                     [](const ScriptCall& c) {
+                         ShapeInfo* shape = SlotShape(Play(), c.Str(0));
+                         if (!shape)
+                             return CommandResult::Fail("tapshape: slot " + c.Str(0) + " holds no shape");
+                         tl::Vector2 p = PressPixel(shape);
+                         return FingerDrag(p, p, 0);
+                     },
+                     [](const ScriptCall& c) { return CheckSlot("tapshape", c); }});
+
+    using tl::script::Dump::RegisterField;
+    RegisterField("score", []() -> Json { return ZorbPlayerPrefs::GetInt(PrefKeys::KEY_SCORE, 0); });
+    RegisterField("best", []() -> Json {
+        return ZorbPlayerPrefs::GetInt(ScoreManager::BestScoreKey(),
+                                       ZorbPlayerPrefs::GetInt(PrefKeys::KEY_SCORE, 0));
+    });
+    RegisterField("shownScore", [] { return Shown(&ScoreManager::txtScore); });
+    RegisterField("shownBest", [] { return Shown(&ScoreManager::txtBestScore); });
+    RegisterField("board", [] { return Board(); });
+    RegisterField("tray", [] { return PerSlot([](ShapeInfo* s) { return s ? s->ShapeID : -1; }); });
+    RegisterField("trayUsable", [] { return PerSlot([](ShapeInfo* s) { return s && s->IsCanAction(); }); });
+    RegisterField("isFailGame", []() -> Json {
+        GamePlay* play = Play();
+        return play ? Json(play->isFailGame) : Json();
+    });
+    RegisterField("moveCount", []() -> Json {
+        GamePlay* play = Play();
+        return play ? Json(play->MoveCount) : Json();
+    });
+    RegisterField("gameMode", []() -> Json { return GameModeName(GameController::gameMode); });
+}
