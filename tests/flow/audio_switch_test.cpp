@@ -1,14 +1,12 @@
 // The two audio switches: stored inverted, toggled with events, and what sound-off silences.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
+#include "../support/FreshStore.h"
 #include "flow/AudioManager.h"
 #include "flow/FlowKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
-#include "platform/device/Paths.h"
 #include "platform/store/PlayerPrefs.h"
 
 using namespace tl;
@@ -18,11 +16,7 @@ namespace {
 class AudioSwitchTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto dir = std::filesystem::path(TL_TEST_BINARY_DIR) / "flow-audio-prefs";
-        Paths::SetDataDir(dir);
-        PlayerPrefs::Close();
-        PlayerPrefs::Open(dir);
-        PlayerPrefs::DeleteAll();
+        ASSERT_EQ(store.Open(), PrefStore::OpenStatus::Opened);
         SceneManager::Register("audio-switch-test", [] {});
         SceneManager::LoadScene("audio-switch-test");
     }
@@ -33,6 +27,7 @@ class AudioSwitchTest : public ::testing::Test {
     AudioManager* Make() { return GameObject::Create("Audio")->AddComponent<AudioManager>(); }
     static AudioClipPtr Beep() { return AudioClip::Create("beep", 48000, 1, std::vector<float>(4800, 0.1f)); }
 
+    FreshStore store;
     Engine engine{1.0 / 60.0};
 };
 

@@ -1,8 +1,7 @@
 // The game manager's start-up, replay cycle and scene reload, and the loading screen label.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
+#include "../support/FreshStore.h"
 #include "flow/FlowKeys.h"
 #include "flow/GameManager.h"
 #include "flow/PopupLoadScene.h"
@@ -10,7 +9,6 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "platform/device/Paths.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -50,11 +48,7 @@ void BuildScene() {
 class GameManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto dir = std::filesystem::path(TL_TEST_BINARY_DIR) / "flow-gm-prefs";
-        Paths::SetDataDir(dir);
-        PlayerPrefs::Close();
-        PlayerPrefs::Open(dir);
-        PlayerPrefs::DeleteAll();
+        ASSERT_EQ(store.Open(), PrefStore::OpenStatus::Opened);
         gBuilt = gWired = gPooled = gSceneBuilds = 0;
         GameManager::reloadCount = 0;
         Resources::RegisterTemplate(GameManager::kGamePlayTemplate, [](Transform* parent) {
@@ -73,6 +67,7 @@ class GameManagerTest : public ::testing::Test {
         return n;
     }
 
+    FreshStore store;
     Engine engine{1.0 / 60.0};
 };
 

@@ -2,8 +2,7 @@
 // acts while its popup is hidden.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
+#include "../support/FreshStore.h"
 #include "flow/AudioManager.h"
 #include "flow/GameManager.h"
 #include "flow/PopupContinue.h"
@@ -12,7 +11,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
-#include "platform/device/Paths.h"
 #include "platform/render/Sprite.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Image.h"
@@ -28,11 +26,7 @@ int gBuilt = 0;
 class PauseContinueTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto dir = std::filesystem::path(TL_TEST_BINARY_DIR) / "flow-pause-prefs";
-        Paths::SetDataDir(dir);
-        PlayerPrefs::Close();
-        PlayerPrefs::Open(dir);
-        PlayerPrefs::DeleteAll();
+        ASSERT_EQ(store.Open(), PrefStore::OpenStatus::Opened);
         gBuilt = 0;
         Resources::RegisterTemplate(GameManager::kGamePlayTemplate, [](Transform* parent) {
             ++gBuilt;
@@ -79,6 +73,7 @@ class PauseContinueTest : public ::testing::Test {
         EXPECT_EQ(Pref(PrefKeys::KEY_SHAPE_ID_DATA), 9);
     }
 
+    FreshStore store;
     Engine engine{1.0 / 60.0};
 };
 

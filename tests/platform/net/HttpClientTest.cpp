@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "../../support/TempDir.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
@@ -196,7 +197,8 @@ TEST(HttpClient, ImageDownloadMakesASprite) {
     Server server;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 10, 10, 255));
-    std::string path = ::testing::TempDir() + "tessaloom-net.png";
+    TempDir dir;
+    std::string path = (dir / "image.png").string();
     ASSERT_EQ(IMG_SavePNG(surface, path.c_str()), 0);
     SDL_FreeSurface(surface);
     {
