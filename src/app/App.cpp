@@ -198,6 +198,15 @@ int Run(const AppOptions& o) {
         return 2;
     }
 
+    // Two copies writing one store would lose progress: the second one stops before it opens
+    // a window or the sound device. The store has printed why; a window's player may have
+    // no terminal, so a windowed run also shows it in a box.
+    if (PlayerPrefs::Open() == PrefStore::OpenStatus::Locked) {
+        if (!o.headless)
+            Display::ShowError("Tessaloom", PlayerPrefs::LockedMessage(PlayerPrefs::Store().file()));
+        return 1;
+    }
+
     Screen::width = o.width;
     Screen::height = o.height;
     DisplayOptions displayOptions;
@@ -210,11 +219,6 @@ int Run(const AppOptions& o) {
     audioOptions.headless = o.headless;
     Audio audio(audioOptions);
 
-    // Two copies writing one store would lose progress: the second one stops here.
-    if (PlayerPrefs::Open() == PrefStore::OpenStatus::Locked) {
-        Debug::LogError("{0}", PlayerPrefs::LockedMessage(PlayerPrefs::Store().file()));
-        return 1;
-    }
     if (!script.RunLeadingPrefs()) {
         Debug::LogError("{0}", script.error());
         return 2;

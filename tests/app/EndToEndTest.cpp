@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "../support/RunProgram.h"
+#include "../support/TempDir.h"
+#include "platform/store/PlayerPrefs.h"
 
 namespace fs = std::filesystem;
 
@@ -19,13 +21,8 @@ namespace {
 using testsupport::RunResult;
 
 struct EndToEnd : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::path(TL_TEST_BINARY_DIR) / "e2e-app" /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
+    TempDir tempDir;
+    fs::path dir = tempDir.path;
     fs::path Binary() const { return fs::path(TL_TEST_BINARY_DIR) / "src" / "tessaloom"; }
     RunResult Tessaloom(const std::string& script, const std::string& extra = "") {
         fs::path file = dir / "script.txt";
@@ -97,4 +94,30 @@ TEST_F(EndToEnd, FramesCapEndsANormalRun) {
     RunResult bad = Tessaloom("", "--scene nowhere");
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.output.find("unknown scene 'nowhere'"), std::string::npos) << bad.output;
+}
+
+// A second copy on a data folder in use stops at once with exit code 1 and says why on the
+// terminal, once; a windowed copy also tries to show it in a box, a headless one never does.
+// The child has no display, so a box it tries fails and logs that instead of waiting for a click.
+TEST_F(EndToEnd, ASecondCopyOnTheSameDataIsRefused) {
+    tl::PrefStore first;  // this process is the copy already running
+    ASSERT_EQ(first.Open(dir / "data" / "prefs.db"), tl::PrefStore::OpenStatus::Opened);
+    const std::string message = "Tessaloom is already running with the data in " + (dir / "data").string() +
+                                ". Close the other copy first.";
+    struct Case {
+        const char* mode;
+        bool triesABox;
+    } cases[] = {{"--headless", false}, {"", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(*c.mode ? c.mode : "windowed");
+        RunResult r = testsupport::RunCommand(
+            "env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR=" + dir.string() + " " + Binary().string() +
+            " " + c.mode + " --data " + (dir / "data").string() + " --frames 5");
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        size_t at = r.output.find(message);
+        EXPECT_NE(at, std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find(message, at + 1), std::string::npos) << "said twice:\n" << r.output;
+        EXPECT_EQ(r.output.find("no message box") != std::string::npos, c.triesABox) << r.output;
+        EXPECT_EQ(r.output.find("Audio"), std::string::npos) << "opened the sound device:\n" << r.output;
+    }
 }

@@ -67,6 +67,13 @@ Display* Display::Current() {
     return g_current;
 }
 
+bool Display::ShowError(const std::string& title, const std::string& text) {
+    SDL_Window* parent = g_current ? g_current->window_ : nullptr;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), parent) == 0) return true;
+    Debug::LogWarning("Display: no message box: {0}", SDL_GetError());
+    return false;
+}
+
 bool Display::ok() const {
     return renderer_ != nullptr;
 }

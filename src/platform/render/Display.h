@@ -47,6 +47,9 @@ class Display {
 
     // The display of this process, or null.
     static Display* Current();
+    // An error box the player has to close, over the current window if there is one; works
+    // before any display exists. Waits until it is closed. False (logged) when no box can show.
+    static bool ShowError(const std::string& title, const std::string& text);
 
     // False when neither the window nor the offscreen surface could be made (logged).
     bool ok() const;
