@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/core/Log.h"
-
 namespace tl {
 
 namespace {
@@ -21,7 +19,6 @@ Audio::Audio(const AudioOptions& options) : mixer_(options.sampleRate), serial_(
     if (!backend_) backend_ = CreateNullAudioBackend(options);
     mixer_.SetLock(backend_.get());
     Live().push_back(this);
-    Debug::Log("Audio: {0} backend, {1} Hz", backend_->name(), mixer_.sampleRate());
 }
 
 Audio::~Audio() {

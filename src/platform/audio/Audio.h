@@ -31,7 +31,9 @@ class AudioBackend : public MixerLock {
     void Unlock() override {}
 };
 
-// Backends, each in its own folder. The SDL one returns null when no device opens.
+// Backends, each in its own folder. The SDL one returns null when no device opens, after
+// logging kNoDeviceLine, the one line a start without sound prints about it.
+inline constexpr const char* kNoDeviceLine = "Audio: no output device; playing silently";
 std::unique_ptr<AudioBackend> CreateSdlAudioBackend(Mixer& mixer, const AudioOptions& options);
 std::unique_ptr<AudioBackend> CreateNullAudioBackend(const AudioOptions& options);
 

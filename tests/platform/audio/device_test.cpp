@@ -1,11 +1,17 @@
 // The SDL backend on SDL's dummy driver: a real callback thread drains the mixer.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
+#include "../../support/TempDir.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -36,4 +42,31 @@ TEST(AudioDevice, CallbackThreadPlaysVoicesToTheirEnd) {
     }
     source->Stop();
     EXPECT_EQ(audio.mixer().PlayingCount(), 0);
+}
+
+// Without a sound card the terminal gets one line about it, and nothing from the sound
+// libraries underneath (ALSA prints its own errors unless told not to).
+TEST(AudioDevice, NoDeviceSaysSoInOneLine) {
+    TempDir dir;
+    const std::string file = (dir / "stderr").string();
+    std::fflush(stderr);
+    const int terminal = dup(2);
+    const int capture = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(capture, 0);
+    dup2(capture, 2);
+    close(capture);
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    bool silent = false;
+    {
+        Audio audio;
+        silent = audio.silent();
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    std::fflush(stderr);
+    dup2(terminal, 2);
+    close(terminal);
+    if (!silent) GTEST_SKIP() << "this machine has a sound device";
+    std::stringstream printed;
+    printed << std::ifstream(file).rdbuf();
+    EXPECT_EQ(printed.str(), std::string(kNoDeviceLine) + "\n");
 }

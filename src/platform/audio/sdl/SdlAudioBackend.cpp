@@ -1,5 +1,6 @@
 // The SDL device backend: a callback pulls mixed float stereo from the Mixer.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
@@ -12,6 +13,25 @@ void MixCallback(void* user, Uint8* stream, int bytes) {
     // SDL holds the device lock around this call.
     static_cast<Mixer*>(user)->Mix(reinterpret_cast<float*>(stream),
                                    bytes / static_cast<int>(sizeof(float) * Mixer::kChannels));
+}
+
+// ALSA prints its own errors straight to the terminal, a dozen lines at every start on a
+// machine without a sound card, while SDL looks for a device; the one line logged below
+// says what matters. The library is loaded here only to turn that printing off, before SDL
+// loads the same copy, and is never unloaded, so the handler outlives every ALSA call.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    static const bool done = [] {
+        void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return true;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler")))
+            set(&IgnoreAlsaError);
+        return true;
+    }();
+    (void)done;
 }
 
 class SdlAudioBackend final : public AudioBackend {
@@ -34,8 +54,9 @@ class SdlAudioBackend final : public AudioBackend {
 }  // namespace
 
 std::unique_ptr<AudioBackend> CreateSdlAudioBackend(Mixer& mixer, const AudioOptions& options) {
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Debug::LogWarning("Audio: no audio subsystem ({0}); playing silently", SDL_GetError());
+        Debug::Log("{0}", kNoDeviceLine);
         return nullptr;
     }
     SDL_AudioSpec want{};
@@ -49,11 +70,12 @@ std::unique_ptr<AudioBackend> CreateSdlAudioBackend(Mixer& mixer, const AudioOpt
     // No allowed changes: SDL converts from our format to whatever the hardware wants.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
-        Debug::LogWarning("Audio: no audio device ({0}); playing silently", SDL_GetError());
+        Debug::Log("{0}", kNoDeviceLine);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     SDL_PauseAudioDevice(device, 0);
+    Debug::Log("Audio: {0}, {1} Hz", SDL_GetCurrentAudioDriver(), have.freq);
     return std::make_unique<SdlAudioBackend>(device);
 }
 
