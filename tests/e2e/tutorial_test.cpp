@@ -2,6 +2,7 @@
 // plays its four steps (the last one through the rotation button and a tap that turns
 // the shape), nothing is scored, the rotation stock ends where it began, and the game
 // goes on as a normal game on the board the tutorial left.
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,39 @@ TEST_F(TutorialPlay, FirstStartPlaysFourStepsScoresNothingAndKeepsTheStock) {
         EXPECT_EQ(Int(*d, "shownScore"), 0);
     }
     EXPECT_EQ(Int(done, "moveCount"), 4);
+}
+
+// A fifth step in the data after the turn step plays through with no change to the game:
+// row 1 with a gap of two at its end, filled by the pair.
+TEST_F(TutorialPlay, AFifthStepInTheDataPlaysThrough) {
+    std::ifstream in(fs::path(TL_TEST_RESOURCES) / "data" / "tutorial.json");
+    Json data = Json::parse(in);
+    data["steps"].push_back({{"shape", 1},
+                             {"target", {1, 6}},
+                             {"pattern", {{{"at", {1, 0}}, {"shape", 3}}, {{"at", {1, 3}}, {"shape", 3}}}}});
+    OverrideResource("data/tutorial.json", data.dump(2));
+
+    RunResult r = Tessaloom(WholeTutorial() + "place 1 1 6\n" + kNextStep + "dump five.json\n");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+
+    Json fifth = Dump("done");  // what the turn step leaves: the fifth step waits
+    EXPECT_EQ(Tutorial(fifth)["stepIndex"], 4);
+    EXPECT_EQ(Tutorial(fifth)["isHelpDone"], false);
+    EXPECT_EQ(Tutorial(fifth)["done"], false);
+    EXPECT_EQ(Ints(fifth, "tray"), (std::vector<int>{-1, 1, -1}));
+    EXPECT_EQ(BoardOf(fifth),
+              BoardWith({{{{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}}, 3}, kLeftover[0], kLeftover[1]}));
+
+    Json done = Dump("five");
+    EXPECT_EQ(Tutorial(done)["done"], true);
+    EXPECT_EQ(Tutorial(done)["stepIndex"], 5);
+    EXPECT_EQ(Pref(done, "IsShowHelpNew"), 1);
+    EXPECT_EQ(Pref(done, "Rotation_Number"), 7);
+    EXPECT_EQ(BoardOf(done), BoardWith(kLeftover));
+    EXPECT_EQ(Int(done, "score"), 0);
+    EXPECT_EQ(Int(done, "moveCount"), 5);
+    for (int id : Ints(done, "tray"))
+        EXPECT_GE(id, 0);
 }
 
 TEST_F(TutorialPlay, ClosedMidwayItStartsAgainFromTheFirstStep) {

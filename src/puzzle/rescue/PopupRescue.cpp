@@ -49,7 +49,7 @@ int PopupRescue::ShownTime() const {
 }
 
 tl::Routine PopupRescue::TimeAnimation() {
-    auto play = [this](const tl::AudioClipPtr& clip) {
+    auto play = [](const tl::AudioClipPtr& clip) {
         if (clip) AudioManager::Instance()->PlaySound(clip);
     };
     if (btnClose) btnClose->SetActive(false);
