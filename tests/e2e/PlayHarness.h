@@ -61,12 +61,36 @@ class Play : public ::testing::Test {
 
     static fs::path Binary() { return fs::path(TL_TEST_BINARY_DIR) / "src" / "tessaloom"; }
 
+    // Resources the program reads instead of the shipped ones (empty: the shipped ones).
+    fs::path resources;
+
     // Runs `script` from the test's folder (relative dump and screenshot paths land there).
     RunResult Tessaloom(const std::string& script, int seed = 3) {
         std::ofstream(dir / "script.txt") << script;
-        std::string cmd = "cd '" + dir.string() + "' && '" + Binary().string() + "' --headless --seed " +
-                          std::to_string(seed) + " --data data --script script.txt";
+        std::string env = resources.empty() ? "" : "TESSALOOM_RESOURCES='" + resources.string() + "' ";
+        std::string cmd = "cd '" + dir.string() + "' && " + env + "'" + Binary().string() +
+                          "' --headless --seed " + std::to_string(seed) + " --data data --script script.txt";
         return testsupport::RunCommand(cmd);
+    }
+
+    // Gives the program the shipped resources with `file` (a path under resources/) replaced by
+    // `text`: every other entry is a link to the shipped one.
+    void OverrideResource(const fs::path& file, const std::string& text) {
+        fs::path shipped = TL_TEST_RESOURCES;
+        resources = dir / "resources";
+        fs::path from = shipped, to = resources;
+        for (const fs::path& part : file.parent_path()) {
+            fs::create_directories(to);
+            for (const auto& e : fs::directory_iterator(from))
+                if (e.path().filename() != part) fs::create_symlink(e.path(), to / e.path().filename());
+            from /= part;
+            to /= part;
+        }
+        fs::create_directories(to);
+        for (const auto& e : fs::directory_iterator(from))
+            if (e.path().filename() != file.filename())
+                fs::create_symlink(e.path(), to / e.path().filename());
+        std::ofstream(to / file.filename()) << text;
     }
 
     // The dump the script wrote with `dump NAME.json`; null when it is missing.
