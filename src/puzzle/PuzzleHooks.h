@@ -28,6 +28,7 @@ ShapeInfo* SlotShape(GamePlay* play, const std::string& slot);
 // Where a finger presses to pick the shape (window pixels).
 tl::Vector2 PressPixel(ShapeInfo* shape);
 // A finger pressing at `from`, moving in `frames` steps to `to` (window pixels), releasing there.
-tl::script::CommandResult FingerDrag(tl::Vector2 from, tl::Vector2 to, int frames);
+constexpr int kDragFrames = 12;
+tl::script::CommandResult FingerDrag(tl::Vector2 from, tl::Vector2 to, int frames = kDragFrames);
 
 }  // namespace PuzzleHooks

@@ -15,31 +15,29 @@
 namespace {
 
 using Json = nlohmann::json;
-using tl::script::CommandResult;
-using tl::script::ScriptCall;
 using namespace PuzzleHooks;
 
-constexpr int kParkFrames = 12;
-
-CommandResult Park(int slot) {
+tl::script::CommandResult Park(int slot) {
+    using tl::script::CommandResult;
     GamePlay* play = Play();
     if (!play || !play->spawner || !play->saveBox) return CommandResult::Fail("park: no game in progress");
     ShapeInfo* shape = SlotShape(play, std::to_string(slot));
     if (!shape) return CommandResult::Fail("park: slot " + std::to_string(slot) + " holds no shape");
     // The finger ends below the hold slot by the lift, so the lifted shape covers the slot.
     tl::Vector2 to = play->saveBox->transform()->position().xy() - tl::Vector2{0, GamePlay::kLift};
-    return FingerDrag(PressPixel(shape), tl::Camera::WorldToPixel(to), kParkFrames);
+    return FingerDrag(PressPixel(shape), tl::Camera::WorldToPixel(to));
 }
 
 }  // namespace
 
 void PuzzleHooks::RegisterHold() {
     using tl::script::ScriptRunner;
-    ScriptRunner::RegisterCommand("park", {"i", [](const ScriptCall& c) { return Park(c.Int(0)); },
-                                           [](const ScriptCall& c) -> std::string {
-                                               int s = c.Int(0);
-                                               return s >= 0 && s <= 2 ? "" : "park: the slot is 0, 1 or 2";
-                                           }});
+    ScriptRunner::RegisterCommand("park",
+                                  {"i", [](const tl::script::ScriptCall& c) { return Park(c.Int(0)); },
+                                   [](const tl::script::ScriptCall& c) -> std::string {
+                                       int s = c.Int(0);
+                                       return s >= 0 && s <= 2 ? "" : "park: the slot is 0, 1 or 2";
+                                   }});
 
     using tl::script::Dump::RegisterField;
     RegisterField("hold", []() -> Json {

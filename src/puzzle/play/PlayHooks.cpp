@@ -26,8 +26,6 @@ using tl::script::CommandResult;
 using tl::script::ScriptCall;
 using namespace PuzzleHooks;
 
-constexpr int kDragFrames = 12;
-
 CommandResult Place(const std::string& slot, int row, int col) {
     GamePlay* play = Play();
     if (!play) return CommandResult::Fail("place: no game in progress");
