@@ -12,6 +12,24 @@ function(tl_module name dir)
     target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}/src")
     target_link_libraries(${name} INTERFACE ${ARGN})
   endif()
+  tl_module_dir(${name} ${dir})
+endfunction()
+
+# tl_warnings_not_errors(TARGET WARNING...): under TL_WERROR these warnings (names as in
+# -Wname) stay warnings in TARGET, for code whose owners have not fixed them yet. A warning the
+# compiler does not know is left out, as it cannot be raised.
+include(CheckCXXCompilerFlag)
+function(tl_warnings_not_errors target)
+  if(NOT TL_WERROR)
+    return()
+  endif()
+  foreach(w IN LISTS ARGN)
+    string(MAKE_C_IDENTIFIER "TL_KNOWS_W_${w}" known)
+    check_cxx_compiler_flag("-W${w}" ${known})
+    if(${known})
+      target_compile_options(${target} PRIVATE "-Wno-error=${w}")
+    endif()
+  endforeach()
 endfunction()
 
 # tl_test(NAME DIR DEPS...): one GoogleTest binary from every test file in a folder
@@ -27,3 +45,5 @@ function(tl_test name dir)
                                              TL_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "TESSALOOM_RESOURCES=${CMAKE_SOURCE_DIR}/resources")
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/IncludeCheck.cmake)
