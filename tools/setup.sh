@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ninja-build clang-format
+  clang libclang-rt-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libsqlite3-dev libcurl4-openssl-dev libpugixml-dev nlohmann-json3-dev
   libfribidi-dev libfontconfig-dev
