@@ -109,14 +109,16 @@ TEST_F(TutorialPlay, FirstStartPlaysFourStepsScoresNothingAndKeepsTheStock) {
     EXPECT_EQ(BoardOf(locked), BoardOf(s4));
     EXPECT_EQ(Tutorial(locked)["isTutClickRotation"], false);
 
-    // The button press grants the turn the step teaches; the tap turns the flat four upright.
+    // The button press lends the turn the step teaches (shown, never stored); the tap turns
+    // the flat four upright.
     Json pressed = Dump("pressed");
     EXPECT_EQ(Tutorial(pressed)["isTutClickRotation"], true);
-    EXPECT_EQ(Pref(pressed, "Rotation_Number"), 8);
+    EXPECT_EQ(Int(pressed, "rotations"), 8);
+    EXPECT_EQ(Pref(pressed, "Rotation_Number"), 7);
     Json turned = Dump("turned");
     EXPECT_EQ(Tutorial(turned)["isClickedRotation"], true);
     EXPECT_EQ(Ints(turned, "tray"), (std::vector<int>{-1, 6, -1}));
-    EXPECT_EQ(Pref(turned, "Rotation_Number"), 8);
+    EXPECT_EQ(Int(turned, "rotations"), 8);
 
     // Placed turned: the turn is spent, the tutorial is over, a normal tray is dealt.
     Json done = Dump("done");
@@ -183,6 +185,22 @@ TEST_F(TutorialPlay, ClosedMidwayItStartsAgainFromTheFirstStep) {
     // The first step's own pattern, not the board the first run stored.
     EXPECT_EQ(BoardOf(d), BoardWith(kStep1));
     EXPECT_EQ(Ints(d, "tray"), (std::vector<int>{-1, 1, -1}));
+}
+
+// Closing the game on the rotation step, after its turn was lent, keeps the stock as it was,
+// however often the tutorial is started again.
+TEST_F(TutorialPlay, AbortedOnTheRotationStepTheStockStaysAsFound) {
+    const std::string toRotationStep = kLoaded + "place 1 5 3\n" + kNextStep + "place 1 3 5\n" + kNextStep +
+                                       "place 1 2 3\n" + kNextStep + "tap " + kRotationButton +
+                                       "\nwait 0.2\ndump lent.json\nquit\n";
+    for (int run = 0; run < 2; ++run) {
+        RunResult r = Tessaloom((run == 0 ? kStock : "") + toRotationStep);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        Json lent = Dump("lent");
+        ASSERT_EQ(Tutorial(lent)["isTutClickRotation"], true) << "run " << run;
+        EXPECT_EQ(Int(lent, "rotations"), 8) << "run " << run;
+        EXPECT_EQ(Pref(lent, "Rotation_Number"), 7) << "run " << run;
+    }
 }
 
 TEST_F(TutorialPlay, AfterTheTutorialTheNextStartResumesItsBoard) {

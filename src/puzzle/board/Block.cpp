@@ -1,5 +1,6 @@
 #include "puzzle/board/Block.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
@@ -79,6 +80,8 @@ void Block::StopFaded() {
 }
 
 void Block::SetBlockImage(const SpritePtr& sprite, int id, tl::Color effectColor) {
+    // A clear sweep still waiting for its delay would fade the new piece out.
+    tl::Tween::Kill(this);
     if (blockImage) {
         tl::Tween::Kill(blockImage->transform());
         tl::Tween::Kill(blockImage.get());
@@ -148,8 +151,15 @@ void Block::ClearBlock(float delay) {
 void Block::LoadDataBlock() {
     if (!blockData) return;
     isFilled = blockData->IsFilled();
-    blockData->LoadDataBlockImage();
+    bool known = blockData->LoadDataBlockImage();
     if (!isFilled) return;
+    if (!known) {
+        // Unreadable stored content: the cell stays filled and keeps the look it has.
+        Debug::LogWarning("Block: cell {0} holds unknown shape {1}; its look stays", blockData->IDData(),
+                          blockData->blockID());
+        blockID = blockData->blockID();
+        return;
+    }
     currentBlockImage = blockData->currentBlockImage;
     blockEffect_Color = blockData->blockEffect_Color;
     blockID = blockData->blockID();

@@ -129,7 +129,9 @@ void GamePlay::HandleRelease() {
         Place(shape);
     isDragCurrentShape = false;
     hittingBlock = nullptr;
-    if (IsShowHelp()) {
+    // A move marks the game as going on; the release forced by a failure is no move, and a
+    // lost game must stay lost.
+    if (IsShowHelp() && !isFailGame) {
         ZorbPlayerPrefs::SetBool(PrefKeys::KEY_IS_REPLAY, false);
         ZorbPlayerPrefs::SetBool(PrefKeys::KEY_IS_SET_FADE, false);
     }

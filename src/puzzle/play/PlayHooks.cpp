@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/script/Dump.h"
 #include "platform/script/ScriptRunner.h"
+#include "platform/ui/Image.h"
 #include "puzzle/PuzzleHooks.h"
 #include "puzzle/board/Block.h"
 #include "puzzle/board/GameBoardGenerator.h"
@@ -67,6 +68,25 @@ Json Board() {
     return rows;
 }
 
+// What each cell draws: 0 nothing, 1 a piece, 2 a blank square (a piece with no picture).
+Json CellLooks() {
+    GamePlay* play = Play();
+    if (!play) return nullptr;
+    Json rows = Json::array();
+    for (int r = 0; r < play->TotalRows(); ++r) {
+        Json row = Json::array();
+        for (int c = 0; c < play->TotalColumns(); ++c) {
+            Block* b = play->GetBlockGrid(r, c);
+            tl::Image* piece = b ? b->blockImage.get() : nullptr;
+            bool drawn = piece && piece->enabled() && piece->color().a > 0.5f &&
+                         piece->transform()->localScale().x > 0.5f;
+            row.push_back(!drawn ? 0 : piece->sprite() ? 1 : 2);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 template <typename F>
 Json PerSlot(F f) {
     GamePlay* play = Play();
@@ -113,6 +133,7 @@ void PuzzleHooks::RegisterPlay() {
     RegisterField("shownScore", [] { return Shown(&ScoreManager::txtScore); });
     RegisterField("shownBest", [] { return Shown(&ScoreManager::txtBestScore); });
     RegisterField("board", [] { return Board(); });
+    RegisterField("cellLooks", [] { return CellLooks(); });
     RegisterField("tray", [] { return PerSlot([](ShapeInfo* s) { return s ? s->ShapeID : -1; }); });
     RegisterField("trayUsable", [] { return PerSlot([](ShapeInfo* s) { return s && s->IsCanAction(); }); });
     RegisterField("isFailGame", []() -> Json {

@@ -25,14 +25,14 @@ void BlockData::SetFilled(bool isFilled, int id) {
     SetBlockID(id);
 }
 
-void BlockData::LoadDataBlockImage() {
-    if (!IsFilled()) return;
-    int id = blockID();
-    if (const ShapeLook* look = ShapeLooks::Find(id)) {
-        currentBlockImage = look->sprite;
-        blockEffect_Color = look->clearColor;
-        SetBlockID(look->shapeID);
-    }
+bool BlockData::LoadDataBlockImage() {
+    if (!IsFilled()) return true;
+    const ShapeLook* look = ShapeLooks::Find(blockID());
+    if (!look) return false;
+    currentBlockImage = look->sprite;
+    blockEffect_Color = look->clearColor;
+    SetBlockID(look->shapeID);
+    return true;
 }
 
 void BlockData::SetBlockImage(const SpritePtr& sprite, int id, tl::Color effectColor) {

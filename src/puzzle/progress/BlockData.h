@@ -16,8 +16,8 @@ class BlockData : public tl::Component {
     void SetIsFilled(bool filled);
     void SetFilled(bool isFilled, int blockID);
 
-    // Resolves the stored shape ID to its look; an unknown ID leaves the last one in place.
-    void LoadDataBlockImage();
+    // Resolves the stored shape ID to its look; false for an unknown ID (the last look stays).
+    bool LoadDataBlockImage();
     void SetBlockImage(const SpritePtr& sprite, int blockID, tl::Color effectColor);
     void ResetBlockData();
 

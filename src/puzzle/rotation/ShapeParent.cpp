@@ -38,9 +38,12 @@ void ShapeParent::SetShape(ShapeInfo* shapeInfo) {
 }
 
 void ShapeParent::SetShape(ShapeInfo* shapeInfo, float delay) {
-    tl::Ref<ShapeInfo> shape(shapeInfo);
-    Invoke("SetShape", delay, [this, shape] {
-        if (shape) SetShape(shape.get());
+    if (!shapeInfo) return;
+    // The record is the rules' and holds from the deal on; only the badge waits for the slide.
+    rotation = shapeInfo->NextRotationShapeInfo() != nullptr;
+    shapeID = shapeInfo->ShapeID;
+    Invoke("SetShape", delay, [this] {
+        if (isEnable && rotation) Badge(true);
     });
 }
 

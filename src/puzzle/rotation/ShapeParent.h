@@ -36,7 +36,7 @@ class ShapeParent : public tl::Component {
     // The slot a shape sits in (its parent's record), or null.
     static ShapeParent* Of(ShapeInfo* shape);
 
-    // A shape was dealt into the slot (now, or after delay seconds).
+    // A shape was dealt into the slot: recorded now, its badge shown now or after delay seconds.
     void SetShape(ShapeInfo* shapeInfo);
     void SetShape(ShapeInfo* shapeInfo, float delay);
     // A shape was created in place of another: the slot keeps dealtID as its record.

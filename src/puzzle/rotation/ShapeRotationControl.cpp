@@ -44,14 +44,22 @@ int DayOfYear(const tl::DateTime& t) {
 
 // ---- the stock ----
 
-int ShapeRotationControl::NumberRotation() const {
+int ShapeRotationControl::StoredRotation() const {
     return std::max(0, ZorbPlayerPrefs::GetInt(PrefKeys::KEY_ROTATION_NUMBER, 0));
 }
 
+int ShapeRotationControl::NumberRotation() const {
+    return StoredRotation() + lentTurns_;
+}
+
 void ShapeRotationControl::SetNumberRotation(int v) {
-    v = std::max(0, v);
-    ZorbPlayerPrefs::SetInt(PrefKeys::KEY_ROTATION_NUMBER, v);
-    ShowStock(v);
+    ZorbPlayerPrefs::SetInt(PrefKeys::KEY_ROTATION_NUMBER, std::max(0, v));
+    ShowStock(NumberRotation());
+}
+
+void ShapeRotationControl::LendTurn() {
+    ++lentTurns_;
+    ShowStock(NumberRotation());
 }
 
 void ShapeRotationControl::ShowStock(int v) {
@@ -231,17 +239,21 @@ void ShapeRotationControl::OnShapeReleased(ShapeInfo* shape) {
 // ---- changes of the stock ----
 
 void ShapeRotationControl::Number_Minus_1(float delay) {
-    int v = std::max(NumberRotation() - 1, 0);
-    SetNumberRotation(v);
+    // A lent turn goes first: the stored stock only pays for turns the player owns.
+    if (lentTurns_ > 0) {
+        --lentTurns_;
+        ShowStock(NumberRotation());
+    } else {
+        SetNumberRotation(StoredRotation() - 1);
+    }
     if (minusRoutine_) StopRoutine(minusRoutine_);
     minusRoutine_ = StartRoutine(AnimNumber(imgMinus_1, delay));
-    if (v == 0) SetRotaionEnable(false);
+    if (NumberRotation() == 0) SetRotaionEnable(false);
 }
 
 void ShapeRotationControl::Number_Add_1(float delay) {
-    int v = NumberRotation() + numberRotationAdd;
-    ZorbPlayerPrefs::SetInt(PrefKeys::KEY_ROTATION_NUMBER, v);
-    ShowStock(v);
+    SetNumberRotation(StoredRotation() + numberRotationAdd);
+    int v = NumberRotation();
     Enable(imgRotaionOff.get(), true);
     if (addRoutine_) StopRoutine(addRoutine_);
     addRoutine_ = StartRoutine(AnimNumber(imgAdd_1, delay));
@@ -249,9 +261,7 @@ void ShapeRotationControl::Number_Add_1(float delay) {
 }
 
 void ShapeRotationControl::Number_Add_RotationTurn(float /*delay*/, int index) {
-    int v = NumberRotation() + index;
-    ZorbPlayerPrefs::SetInt(PrefKeys::KEY_ROTATION_NUMBER, v);
-    ShowStock(v);
+    SetNumberRotation(StoredRotation() + index);
     Enable(imgRotaionOff.get(), true);
 }
 

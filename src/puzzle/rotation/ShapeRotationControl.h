@@ -65,9 +65,14 @@ class ShapeRotationControl : public tl::Component {
     // The mode when the template gives no mode-on indicator (a bare controller in tests).
     bool rotationMode = false;
 
-    // The stock, "Rotation_Number". The setter also shows it (label, button face).
+    // The turns the player may use: the stored stock ("Rotation_Number") and the turns lent
+    // for this game. The setter stores the stock and shows the total (label, button face).
     int NumberRotation() const;
+    int StoredRotation() const;
     void SetNumberRotation(int v);
+    // One turn for this game only, never stored and spent before the stock: the tutorial
+    // lends the turn it teaches, so an aborted tutorial leaves the stock as it found it.
+    void LendTurn();
     // The last daily top-up; the earliest date when it is missing or unreadable.
     tl::DateTime DayReward() const;
     void SetDayReward(const tl::DateTime& t);
@@ -124,4 +129,5 @@ class ShapeRotationControl : public tl::Component {
     BlockShapeSpawner* Spawner();
     tl::Routine AnimNumber(tl::Ref<tl::Image> image, float delay);
     uint64_t addRoutine_ = 0, minusRoutine_ = 0;
+    int lentTurns_ = 0;
 };

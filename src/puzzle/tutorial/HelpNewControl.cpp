@@ -258,8 +258,8 @@ void HelpNewControl::OnDoneBtnRotation() {
         PlaceOn(objHandClickBlock->transform(), shape->transform()->position());
     Pulse(objHandClickBlock, true);
     LiftRotationButton(false);
-    // The turn this step teaches is paid by the tutorial: its placement spends it again.
-    if (shapeRotation) shapeRotation->SetNumberRotation(shapeRotation->NumberRotation() + 1);
+    // The turn this step teaches is lent for this game: its placement spends it again.
+    if (shapeRotation) shapeRotation->LendTurn();
 }
 
 void HelpNewControl::OnDoneClickRotation() {
