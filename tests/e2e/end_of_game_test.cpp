@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "../support/FreshStore.h"
 #include "flow/GameManager.h"
 #include "foundations/PrefKeys.h"
 #include "platform/core/Engine.h"
@@ -22,12 +23,9 @@ namespace {
 
 class EndOfGameTest : public ::testing::Test {
   protected:
+    FreshStore store;  // before the engine: objects write the store on their way out
     void SetUp() override {
-        auto dir = std::filesystem::path(TL_TEST_BINARY_DIR) / "e2e-end-prefs";
-        Paths::SetDataDir(dir);
-        PlayerPrefs::Close();
-        PlayerPrefs::Open(dir);
-        PlayerPrefs::DeleteAll();
+        ASSERT_EQ(store.Open(), PrefStore::OpenStatus::Opened);
         PlayerPrefs::SetInt(PrefKeys::KEY_IS_SHOW_HELP_NEW, 1);  // a game after the tutorial
         RegisterGameScene();
         SceneManager::LoadScene("Game");

@@ -5,17 +5,18 @@
 
 #include <filesystem>
 
+#include "../support/FreshStore.h"
 #include "foundations/PrefKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/device/Paths.h"
 #include "platform/store/PlayerPrefs.h"
 #include "puzzle/board/Block.h"
-#include "puzzle/tray/BlockShapeSpawner.h"
 #include "puzzle/play/GamePlay.h"
 #include "puzzle/play/GamePlayUI.h"
-#include "puzzle/rescue/PopupRescue.h"
 #include "puzzle/play/ScoreManager.h"
+#include "puzzle/rescue/PopupRescue.h"
+#include "puzzle/tray/BlockShapeSpawner.h"
 #include "puzzle/tray/ShapeInfo.h"
 #include "puzzle/tray/ShapeLooks.h"
 #include "rewards/PopupEndGame.h"
@@ -31,12 +32,9 @@ constexpr int kFiller = 9;  // the 2 x 2 square's look
 
 class RescueTest : public ::testing::Test {
   protected:
+    FreshStore store;  // before the engine: objects write the store on their way out
     void SetUp() override {
-        auto dir = std::filesystem::path(TL_TEST_BINARY_DIR) / "e2e-rescue-prefs";
-        Paths::SetDataDir(dir);
-        PlayerPrefs::Close();
-        PlayerPrefs::Open(dir);
-        PlayerPrefs::DeleteAll();
+        ASSERT_EQ(store.Open(), PrefStore::OpenStatus::Opened);
         // A finished tutorial, and a bag without the single block: nothing fits a checkerboard.
         PlayerPrefs::SetInt(std::string(PrefKeys::KEY_IS_SHOW_HELP_NEW), 1);
         PlayerPrefs::SetInt(std::string(PrefKeys::KEY_BLOCK_SPAWNER), 1);

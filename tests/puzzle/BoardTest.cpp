@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "../support/FreshStore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Resources.h"
 #include "platform/store/PlayerPrefs.h"
@@ -16,11 +17,9 @@ namespace {
 
 class Board : public ::testing::Test {
   protected:
+    FreshStore store;  // before the engine: objects write the store on their way out
     void SetUp() override {
-        auto dir = std::filesystem::path(TL_TEST_BINARY_DIR) / "puzzle-prefs" /
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir);
-        tl::PlayerPrefs::Open(dir);
+        ASSERT_EQ(store.Open(), tl::PrefStore::OpenStatus::Opened);
         tl::PlayerPrefs::SetInt("IsShowHelpNew", 1);
         tl::Resources::RegisterTemplate("Test/Cell", [](tl::Transform* parent) {
             tl::GameObject* go = tl::GameObject::Create("Cell", parent);

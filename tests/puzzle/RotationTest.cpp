@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "../support/FreshStore.h"
 #include "foundations/PrefKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Clock.h"
@@ -29,13 +30,11 @@ DateTime Day(int y, int m, int d, int h = 12) {
 
 class Rotation : public ::testing::Test {
   protected:
+    FreshStore store;  // before the engine: objects write the store on their way out
     void SetUp() override {
         setenv("TZ", "UTC", 1);
         tl::Clock::ReloadTimeZone();
-        auto dir = std::filesystem::path(TL_TEST_BINARY_DIR) / "rotation-prefs" /
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir);
-        tl::PlayerPrefs::Open(dir);
+        ASSERT_EQ(store.Open(), tl::PrefStore::OpenStatus::Opened);
     }
     void TearDown() override {
         tl::Clock::SetUtcSource(nullptr);

@@ -27,10 +27,6 @@ tl::Button* MakeButton(tl::Image* img, std::function<void()> onClick) {
     return button;
 }
 
-PopupRescue* Rescue() {
-    return tl::FindObjectOfType<PopupRescue>(true);
-}
-
 }  // namespace
 
 PopupRescue* BuildRescuePopup(tl::Transform* parent, AdsControl* ads) {
