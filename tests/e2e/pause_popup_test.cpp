@@ -34,7 +34,7 @@ TEST_F(Play, PausePopupSwitchesAndContinue) {
 
     Json before = Dump("before");
     EXPECT_FALSE(Popup(before, "PopupPause"));
-    EXPECT_TRUE(before["pause"].value("badge", false)) << "a first game shows the news badge";
+    EXPECT_FALSE(before["pause"].value("badge", true)) << "no news badge while there is no news";
 
     Json open = Dump("open");
     EXPECT_TRUE(Popup(open, "PopupPause"));

@@ -172,8 +172,10 @@ void GamePlay::ConnectFeatures() {
 
 void GamePlay::OnEnable() {
     ZorbPlayerPrefs::SetBool(PrefKeys::KEY_IS_SCORE_BOOSTER_X2, false);
-    // The badge shows until the pause button has been pressed once.
-    if (imgNotifical) imgNotifical->SetActive(!ZorbPlayerPrefs::GetBool(PrefKeys::KEY_IS_TUTORIAL_MUSIC));
+    // The badge shows until the pause button has been pressed once, and only when there is
+    // news to point at.
+    if (imgNotifical)
+        imgNotifical->SetActive(hasMusicNews && !ZorbPlayerPrefs::GetBool(PrefKeys::KEY_IS_TUTORIAL_MUSIC));
 }
 
 void GamePlay::Start() {

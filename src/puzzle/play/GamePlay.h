@@ -60,6 +60,7 @@ class GamePlay : public tl::Component,
     tl::AudioClipPtr blockPlaceSound, blockSelectSound, blockNotPlacedSound, clipGameStart, clipFailGame;
     std::vector<tl::AudioClipPtr> lineClears;
     tl::Ref<tl::GameObject> imgNotifical;  // music-news badge on the pause button
+    bool hasMusicNews = false;             // the music chooser it points at exists
     int MaxAllowedRescuePerGame = 0;
     int MaxAllowedVideoWatchRescue = 0;
 
