@@ -67,7 +67,8 @@ Routine PopupLoadScene::AutoFill(std::function<void()> complete) {
         elapsed += Time::deltaTime;
         if (imgProccess) imgProccess->SetFillAmount(Mathf::Lerp(from, 1.0f, elapsed / duration));
     }
-    if (imgProccess) imgProccess->SetFillAmount(1.0f);
+    // Full reads "100 %": the whole-percent label of the last frame must not stay behind.
+    SetProccess(1.0f);
     fillRoutine_ = 0;
     if (complete) complete();
     if (!LoadingDone.empty()) LoadingDone.Invoke();

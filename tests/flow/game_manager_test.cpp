@@ -99,6 +99,7 @@ TEST_F(GameManagerTest, LoadingBarFillsThenAdsThenHidesTwoSecondsLater) {
     EXPECT_EQ(load->txtProccess->text(), PopupLoadScene::FormatPercent(load->Proccess(), 0));
     engine.RunFor(0.6);
     EXPECT_EQ(done, 1);
+    EXPECT_EQ(load->txtProccess->text(), "100 %") << "a full bar says so";
     EXPECT_TRUE(gm->adsControl->isShowFirstAOA);
     EXPECT_EQ(gm->adsControl->requests().size(), 3u);  // banner, app-open, banner again
     EXPECT_TRUE(load->IsShow());
