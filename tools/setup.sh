@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev libpugixml-dev nlohmann-json3-dev
   libfribidi-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  fonts-noto-core fonts-noto-cjk fonts-dejavu-core
+  fonts-noto-core fonts-noto-cjk fonts-dejavu-core fonts-quicksand
   xvfb xauth
 )
 # audio: listening checks of rendered sounds

@@ -30,7 +30,7 @@ Text* Label(const char* name, Transform* parent, Vector2 pos, Vector2 size, cons
     go->transform()->SetSizeDelta(size);
     Text* t = go->AddComponent<Text>();
     t->SetRaycastTarget(false);
-    t->SetFont("en");
+    t->SetFont(kInterfaceFont);
     t->SetFontStyle(FontStyle::Bold);
     t->SetFontSize(fontSize);
     t->SetAlignment(TextAnchor::MiddleCenter);

@@ -11,6 +11,10 @@
 
 namespace UiBuild {
 
+// The one typeface of the interface: rounded and bold. Characters it lacks (Arabic, CJK...)
+// come from the family of their script.
+inline constexpr const char* kInterfaceFont = "Quicksand";
+
 // The dimming layer behind popups, and the two text colours of the look.
 constexpr tl::Color kDim{0.03f, 0.02f, 0.10f, 0.72f};
 constexpr tl::Color kGold = tl::Color::FromRGBA8(255, 214, 102);

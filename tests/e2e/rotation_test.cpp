@@ -201,7 +201,8 @@ TEST_F(Play, ParkingTheLastTrayShapeRefillsTheTray) {
     EXPECT_EQ(Int(parked, "hold"), 11);
     EXPECT_EQ(Int(parked, "holdRecord"), 14);
     EXPECT_EQ(Pref(parked, "ShapeIDData"), 14) << "the held shape is remembered as dealt";
-    EXPECT_EQ(Ints(parked, "slotRecords")[2], -1);
+    // The slot is refilled at once and records its new shape as it is dealt.
+    EXPECT_EQ(Ints(parked, "slotRecords")[2], Ints(parked, "tray")[2]);
 
     Json refilled = Dump("refilled");
     EXPECT_EQ(Ints(refilled, "tray"), (std::vector<int>{11, 4, 5}));

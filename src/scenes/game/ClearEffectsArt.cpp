@@ -16,6 +16,7 @@
 #include "puzzle/play/ScoreManager.h"
 #include "scenes/game/GameSceneArt.h"
 #include "sound/GameSounds.h"
+#include "ui/UiBuild.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ void BuildClearEffects(tl::Transform* root, tl::Vector2 boardCentre, GamePlay* p
         wordGo->transform()->SetSizeDelta({560, 150});
         auto* word = wordGo->AddComponent<tl::Text>();
         word->SetRaycastTarget(false);
-        word->SetFont("en");
+        word->SetFont(UiBuild::kInterfaceFont);
         word->SetFontStyle(tl::FontStyle::Bold);
         word->SetFontSize(i == 4 ? 96 : 104);
         word->SetAlignment(tl::TextAnchor::MiddleCenter);

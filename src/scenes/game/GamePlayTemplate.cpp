@@ -244,7 +244,7 @@ GameObject* BuildGamePlay(Transform* parent) {
     alertTextGo->transform()->SetAnchors({0, 0}, {1, 1});
     alertTextGo->transform()->SetSizeDelta({0, 0});
     Text* alertText = alertTextGo->AddComponent<Text>();
-    alertText->SetFont("en");
+    alertText->SetFont(UiBuild::kInterfaceFont);
     alertText->SetFontStyle(FontStyle::Bold);
     alertText->SetFontSize(90);
     alertText->SetAlignment(TextAnchor::MiddleCenter);
