@@ -38,8 +38,7 @@ class Board : public ::testing::Test {
         board->emptyBlockTemplate = "Test/Cell";
         play = root->AddComponent<GamePlay>();
         play->boardGenerator = board;
-        board->gamePlay = play;
-        board->GenerateBoard();
+        play->blockGrid = board->GenerateBoard();
         return play;
     }
 

@@ -4,7 +4,6 @@
 #include "platform/core/Singleton.h"
 #include "puzzle/board/Block.h"
 #include "puzzle/board/ObjectPool.h"
-#include "puzzle/play/GamePlay.h"
 #include "puzzle/progress/BlockData.h"
 #include "puzzle/progress/PuzzlePrefs.h"
 #include "puzzle/rules/PuzzleRules.h"
@@ -13,33 +12,33 @@ GameBoardGenerator* GameBoardGenerator::Instance() {
     return tl::Singleton<GameBoardGenerator>::Instance();
 }
 
-void GameBoardGenerator::GenerateBoard() {
-    if (TotalRows <= 0 || TotalColumns <= 0) return;
+std::vector<tl::Ref<Block>> GameBoardGenerator::GenerateBoard() {
+    if (TotalRows <= 0 || TotalColumns <= 0) return {};
     BoardLayout layout =
         BoardLayout::Compute(TotalRows, TotalColumns, blockWidth, blockHeight, blockSpace, BlockSize);
     blockWidth = layout.blockWidth;
     blockHeight = layout.blockHeight;
     startPosx = layout.startPosx;
     startPosy = layout.startPosy;
-    GamePlay* play = gamePlay ? gamePlay.get() : GetComponent<GamePlay>();
-    if (play) {
-        play->blockGrid.clear();
-        play->blockGrid.reserve(size_t(TotalRows) * TotalColumns);
-    }
+    std::vector<tl::Ref<Block>> grid;
+    grid.reserve(size_t(TotalRows) * TotalColumns);
     for (int r = 0; r < TotalRows; ++r) {
         for (int c = 0; c < TotalColumns; ++c) {
             Block* cell = GenerateNewBlock(r, c);
             if (!cell) {
+                // The place stays empty, so every other cell keeps its row-major index.
                 Debug::LogError("GameBoardGenerator: no cell for {0}-{1}", r, c);
+                grid.emplace_back();
                 continue;
             }
             cell->transform()->SetAnchoredPosition(layout.CellPosition(r, c));
             cell->rowID = r;
             cell->columnID = c;
             ++cellIndex;
-            if (play) play->blockGrid.emplace_back(cell);
+            grid.emplace_back(cell);
         }
     }
+    return grid;
 }
 
 Block* GameBoardGenerator::GenerateNewBlock(int rowIndex, int columnIndex) {

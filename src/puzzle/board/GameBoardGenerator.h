@@ -1,5 +1,5 @@
 // Builds the board at the start of every game: one pooled cell per grid position, laid
-// out row-major and centred on the board container, handed to GamePlay::blockGrid.
+// out row-major and centred on the board container.
 #pragma once
 
 #include <string>
@@ -8,7 +8,6 @@
 #include "platform/core/Object.h"
 
 class Block;
-class GamePlay;
 
 class GameBoardGenerator : public tl::Component {
   public:
@@ -23,14 +22,14 @@ class GameBoardGenerator : public tl::Component {
     float BlockSize = 1;
     tl::Ref<tl::Transform> BoardContent;
     std::string emptyBlockTemplate = "TLM/Cell";  // registered template the pool copies
-    tl::Ref<GamePlay> gamePlay;
 
     int startPosx = 0;
     int startPosy = 0;
     int cellIndex = 0;
     std::vector<tl::Ref<Block>> lstBlock;
 
-    void GenerateBoard();
+    // The cells, row-major (an empty Ref where no cell could be made).
+    std::vector<tl::Ref<Block>> GenerateBoard();
     Block* GenerateNewBlock(int rowIndex, int columnIndex);
     void PutBackToPool();
 };

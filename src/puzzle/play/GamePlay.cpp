@@ -189,7 +189,7 @@ tl::Routine GamePlay::StartGame() {
         if (scoreManager) scoreManager->SetScoreValue(0);
     }
     bool tutorial = helpNewControl && helpNewControl->StartsTutorial();
-    if (boardGenerator) boardGenerator->GenerateBoard();
+    if (boardGenerator) blockGrid = boardGenerator->GenerateBoard();
     if (tutorial) helpNewControl->CreateGameBoard(false, 1);
     co_await tl::Wait(0.5f);
     PlaySound(clipGameStart);

@@ -38,7 +38,7 @@ void PopupRescue::Hide() {
 
 void PopupRescue::LoadScore() {
     GamePlay* play = CurrentGame();
-    ScoreManager* score = play ? play->scoreManager.get() : nullptr;
+    ScoreManager* score = play ? play->GetComponent<ScoreManager>() : nullptr;
     if (txtScore) txtScore->SetNumber(score ? score->Score() : 0);
 }
 

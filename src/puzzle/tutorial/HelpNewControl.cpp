@@ -130,9 +130,10 @@ void HelpNewControl::CreateGameBoard(bool playAnimShowBlock, float scaleTime) {
     GamePlay* play = gamePlay.get();
     if (!play) return;
     if (playAnimShowBlock)
-        for (auto& ref : play->blockGrid)
-            if (Block* cell = ref.get())
-                if (auto* anim = cell->GetComponent<BlockAnimation>()) anim->StartAnim_Init(scaleTime);
+        for (int r = 0; r < play->TotalRows(); ++r)
+            for (int c = 0; c < play->TotalColumns(); ++c)
+                if (Block* cell = play->GetBlockGrid(r, c))
+                    if (auto* anim = cell->GetComponent<BlockAnimation>()) anim->StartAnim_Init(scaleTime);
     for (const HelpNewItem& item : CurrentStep().items) {
         Block* cell = play->GetBlockGrid(item.vector.x, item.vector.y);
         ShapeInfo* shape = Template(item.shape);

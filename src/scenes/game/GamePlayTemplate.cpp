@@ -166,7 +166,6 @@ GameObject* BuildGamePlay(Transform* parent) {
     board->TotalColumns = 8;
     board->BoardContent = content->transform();
     board->emptyBlockTemplate = kCellTemplate;
-    board->gamePlay = play;
 
     // Tray: frames first (drawn below), then the three slots that hold only shapes.
     GameObject* tray = GameObject::Create("Tray", area->transform());
