@@ -53,38 +53,27 @@ std::string CheckSlot(const char* command, const ScriptCall& c) {
     return std::string(command) + ": the slot is 0, 1, 2 or hold";
 }
 
-Json Board() {
+// Rows of f(cell) over the board, row 0 first (a missing cell is null).
+template <typename F>
+Json PerCell(F f) {
     GamePlay* play = Play();
     if (!play) return nullptr;
     Json rows = Json::array();
     for (int r = 0; r < play->TotalRows(); ++r) {
         Json row = Json::array();
-        for (int c = 0; c < play->TotalColumns(); ++c) {
-            Block* b = play->GetBlockGrid(r, c);
-            row.push_back(b && b->isFilled ? b->blockID : -1);
-        }
+        for (int c = 0; c < play->TotalColumns(); ++c)
+            row.push_back(f(play->GetBlockGrid(r, c)));
         rows.push_back(row);
     }
     return rows;
 }
 
-// What each cell draws: 0 nothing, 1 a piece, 2 a blank square (a piece with no picture).
-Json CellLooks() {
-    GamePlay* play = Play();
-    if (!play) return nullptr;
-    Json rows = Json::array();
-    for (int r = 0; r < play->TotalRows(); ++r) {
-        Json row = Json::array();
-        for (int c = 0; c < play->TotalColumns(); ++c) {
-            Block* b = play->GetBlockGrid(r, c);
-            tl::Image* piece = b ? b->blockImage.get() : nullptr;
-            bool drawn = piece && piece->enabled() && piece->color().a > 0.5f &&
-                         piece->transform()->localScale().x > 0.5f;
-            row.push_back(!drawn ? 0 : piece->sprite() ? 1 : 2);
-        }
-        rows.push_back(row);
-    }
-    return rows;
+// What a cell draws: 0 nothing, 1 a piece, 2 a blank square (a piece with no picture).
+int CellLook(Block* b) {
+    tl::Image* piece = b ? b->blockImage.get() : nullptr;
+    bool drawn =
+        piece && piece->enabled() && piece->color().a > 0.5f && piece->transform()->localScale().x > 0.5f;
+    return !drawn ? 0 : piece->sprite() ? 1 : 2;
 }
 
 template <typename F>
@@ -132,8 +121,9 @@ void PuzzleHooks::RegisterPlay() {
     });
     RegisterField("shownScore", [] { return Shown(&ScoreManager::txtScore); });
     RegisterField("shownBest", [] { return Shown(&ScoreManager::txtBestScore); });
-    RegisterField("board", [] { return Board(); });
-    RegisterField("cellLooks", [] { return CellLooks(); });
+    RegisterField("board",
+                  [] { return PerCell([](Block* b) { return b && b->isFilled ? b->blockID : -1; }); });
+    RegisterField("cellLooks", [] { return PerCell(CellLook); });
     RegisterField("tray", [] { return PerSlot([](ShapeInfo* s) { return s ? s->ShapeID : -1; }); });
     RegisterField("trayUsable", [] { return PerSlot([](ShapeInfo* s) { return s && s->IsCanAction(); }); });
     RegisterField("isFailGame", []() -> Json {
