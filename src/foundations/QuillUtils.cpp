@@ -34,11 +34,6 @@ double Factor(TimeType from, TimeType to) {
     return table[f - 1][t - 1];
 }
 
-double Apply(double time, TimeType from, TimeType to) {
-    double factor = Factor(from, to);
-    return factor == 0 ? -1 : time * factor;
-}
-
 }  // namespace
 
 std::string QuillUtils::ToDDHHMMSS(tl::TimeSpan _timeSpan) {
@@ -58,51 +53,8 @@ int QuillUtils::DayOnYear() {
 }
 
 double QuillUtils::Convert(double _time, TimeType _type, TimeType _convertType) {
-    switch (_type) {
-        case TimeType::Year:
-            return TimeYearConvert(_time, _convertType);
-        case TimeType::Month:
-            return TimeMonthConvert(_time, _convertType);
-        case TimeType::Week:
-            return TimeWeekConvert(_time, _convertType);
-        case TimeType::Day:
-            return TimeDayConvert(_time, _convertType);
-        case TimeType::Hours:
-            return TimeHoursConvert(_time, _convertType);
-        case TimeType::Minutes:
-            return TimeMinutesConvert(_time, _convertType);
-        case TimeType::Seconds:
-            return TimeSecondsConvert(_time, _convertType);
-        case TimeType::Miniseconds:
-            return TimeMinisecondsConvert(_time, _convertType);
-        default:
-            return -1;
-    }
-}
-
-double QuillUtils::TimeYearConvert(double t, TimeType to) {
-    return Apply(t, TimeType::Year, to);
-}
-double QuillUtils::TimeMonthConvert(double t, TimeType to) {
-    return Apply(t, TimeType::Month, to);
-}
-double QuillUtils::TimeWeekConvert(double t, TimeType to) {
-    return Apply(t, TimeType::Week, to);
-}
-double QuillUtils::TimeDayConvert(double t, TimeType to) {
-    return Apply(t, TimeType::Day, to);
-}
-double QuillUtils::TimeHoursConvert(double t, TimeType to) {
-    return Apply(t, TimeType::Hours, to);
-}
-double QuillUtils::TimeMinutesConvert(double t, TimeType to) {
-    return Apply(t, TimeType::Minutes, to);
-}
-double QuillUtils::TimeSecondsConvert(double t, TimeType to) {
-    return Apply(t, TimeType::Seconds, to);
-}
-double QuillUtils::TimeMinisecondsConvert(double t, TimeType to) {
-    return Apply(t, TimeType::Miniseconds, to);
+    const double factor = Factor(_type, _convertType);
+    return factor == 0 ? -1 : _time * factor;
 }
 
 }  // namespace Quill::Utilities

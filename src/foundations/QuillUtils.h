@@ -29,14 +29,19 @@ struct QuillUtils {
     // -1 for None or an unknown unit on either side. A month is 30 days and 4 weeks;
     // a year is DayOnYear() days and DayOnYear() / 7 weeks.
     static double Convert(double _time, TimeType _type, TimeType _convertType);
-    static double TimeYearConvert(double _time, TimeType _typeConvert);
-    static double TimeMonthConvert(double _time, TimeType _typeConvert);
-    static double TimeWeekConvert(double _time, TimeType _typeConvert);
-    static double TimeDayConvert(double _time, TimeType _typeConvert);
-    static double TimeHoursConvert(double _time, TimeType _typeConvert);
-    static double TimeMinutesConvert(double _time, TimeType _typeConvert);
-    static double TimeSecondsConvert(double _time, TimeType _typeConvert);
-    static double TimeMinisecondsConvert(double _time, TimeType _typeConvert);
+    // Convert from one fixed unit, one converter per unit.
+    template <TimeType From>
+    static double TimeConvert(double _time, TimeType _typeConvert) {
+        return Convert(_time, From, _typeConvert);
+    }
+    static constexpr auto TimeYearConvert = &TimeConvert<TimeType::Year>;
+    static constexpr auto TimeMonthConvert = &TimeConvert<TimeType::Month>;
+    static constexpr auto TimeWeekConvert = &TimeConvert<TimeType::Week>;
+    static constexpr auto TimeDayConvert = &TimeConvert<TimeType::Day>;
+    static constexpr auto TimeHoursConvert = &TimeConvert<TimeType::Hours>;
+    static constexpr auto TimeMinutesConvert = &TimeConvert<TimeType::Minutes>;
+    static constexpr auto TimeSecondsConvert = &TimeConvert<TimeType::Seconds>;
+    static constexpr auto TimeMinisecondsConvert = &TimeConvert<TimeType::Miniseconds>;
 };
 
 }  // namespace Quill::Utilities

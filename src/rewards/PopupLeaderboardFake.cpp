@@ -45,19 +45,15 @@ void PlayerGuest::Show(int rank, int score, float delay) {
 Routine PlayerGuest::Enter(float delay) {
     if (delay > 0) co_await Wait(delay);
     transform()->SetAnchoredPosition(startPoint);
+    co_await Slide();
+}
+
+Routine PlayerGuest::Slide() {
     // Twice the distance per second: every guest row takes 0.5 s.
     co_await MoveTo(endPoint, 2.0f * (endPoint - startPoint).Magnitude());
 }
 
-void PlayerYou::Show(int rank, int score, float delay) {
-    SetContent(rank, score);
-    StopAllRoutines();
-    StartRoutine(Enter(delay));
-}
-
-Routine PlayerYou::Enter(float delay) {
-    if (delay > 0) co_await Wait(delay);
-    transform()->SetAnchoredPosition(startPoint);
+Routine PlayerYou::Slide() {
     co_await MoveTo(delayPoint, (delayPoint - startPoint).Magnitude() / 0.5f);
     co_await Wait(1.0f);
     co_await MoveTo(endPoint, (endPoint - delayPoint).Magnitude() / 0.3f);

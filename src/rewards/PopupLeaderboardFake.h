@@ -35,6 +35,8 @@ class PlayerGuest : public tl::Component {
     void SetContent(int rank, int score);
     // Moves the anchored position to `to` at `speed` layout units per second.
     tl::Routine MoveTo(tl::Vector2 to, float speed);
+    // The way from startPoint on; a guest row slides straight to endPoint.
+    virtual tl::Routine Slide();
 
   private:
     tl::Routine Enter(float delay);
@@ -46,10 +48,9 @@ class PlayerGuest : public tl::Component {
 class PlayerYou : public PlayerGuest {
   public:
     tl::Vector2 delayPoint{0, 0};
-    void Show(int rank, int score, float delay);
 
-  private:
-    tl::Routine Enter(float delay);
+  protected:
+    tl::Routine Slide() override;
 };
 
 class PopupLeaderboardFake : public Popup {

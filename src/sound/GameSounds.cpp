@@ -62,22 +62,41 @@ Tone Thump(float freq, float start, float decay, float gain) {
     return t;
 }
 
+// A struck triangle that rises from one note to another: the lift of a pick or a turn.
+Tone Rise(std::string_view from, std::string_view to, float decay, float gain, float sweep) {
+    Tone t = Strike(Wave::Triangle, N(from), 0, decay, gain);
+    t.frequencyEnd = N(to);
+    t.sweepTime = sweep;
+    return t;
+}
+
+// A landing: the falling thump of the body, a low-passed burst of noise where it meets the
+// board, a small triangle tick on top.
+struct Landing {
+    std::string_view body;
+    float bodyDecay, bodyGain;
+    float contactLength, contactGain, contactCutoff;
+    std::string_view tick;
+    float tickStart, tickDecay, tickGain;
+};
+
+Sound Land(std::string name, float volume, const Landing& l) {
+    Sound s{std::move(name), {}, volume};
+    s.tones.push_back(Thump(N(l.body), 0, l.bodyDecay, l.bodyGain));
+    s.tones.push_back(Noise(0, l.contactLength, l.contactGain, FilterType::LowPass, l.contactCutoff));
+    s.tones.push_back(Strike(Wave::Triangle, N(l.tick), l.tickStart, l.tickDecay, l.tickGain));
+    return s;
+}
+
 Sound Pick() {
     Sound s{"pick", {}, 0.45f};
-    Tone t = Strike(Wave::Triangle, N("E5"), 0, 0.09f, 0.6f);
-    t.frequencyEnd = N("G5");
-    t.sweepTime = 0.05f;
-    s.tones.push_back(t);
+    s.tones.push_back(Rise("E5", "G5", 0.09f, 0.6f, 0.05f));
     s.tones.push_back(Strike(Wave::Sine, N("E6"), 0.0f, 0.04f, 0.15f));
     return s;
 }
 
 Sound Place() {
-    Sound s{"place", {}, 0.6f};
-    s.tones.push_back(Thump(N("G3"), 0, 0.12f, 0.8f));
-    s.tones.push_back(Noise(0, 0.035f, 0.25f, FilterType::LowPass, 1800));
-    s.tones.push_back(Strike(Wave::Triangle, N("C5"), 0.005f, 0.08f, 0.2f));
-    return s;
+    return Land("place", 0.6f, {"G3", 0.12f, 0.8f, 0.035f, 0.25f, 1800, "C5", 0.005f, 0.08f, 0.2f});
 }
 
 Sound DropFail() {
@@ -201,20 +220,13 @@ Sound PraiseDesign(int level) {
 }
 
 Sound Punch() {
-    Sound s{"punch", {}, 0.5f};
-    s.tones.push_back(Thump(N("A2"), 0, 0.07f, 0.9f));
-    s.tones.push_back(Noise(0, 0.02f, 0.3f, FilterType::LowPass, 2500));
-    s.tones.push_back(Strike(Wave::Triangle, N("A4"), 0, 0.03f, 0.15f));
-    return s;
+    return Land("punch", 0.5f, {"A2", 0.07f, 0.9f, 0.02f, 0.3f, 2500, "A4", 0, 0.03f, 0.15f});
 }
 
 Sound Rotate() {
     Sound s{"rotate", {}, 0.4f};
     s.tones.push_back(Noise(0, 0.11f, 0.3f, FilterType::BandPass, 1500, 4500, 1.5f));
-    Tone t = Strike(Wave::Triangle, N("D5"), 0, 0.1f, 0.4f);
-    t.frequencyEnd = N("G5");
-    t.sweepTime = 0.08f;
-    s.tones.push_back(t);
+    s.tones.push_back(Rise("D5", "G5", 0.1f, 0.4f, 0.08f));
     return s;
 }
 

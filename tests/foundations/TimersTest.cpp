@@ -231,6 +231,27 @@ TEST(QuillUtils, Conversions) {
             << c.time << " " << int(c.from) << " -> " << int(c.to);
 }
 
+TEST(QuillUtils, EachUnitConverterStartsFromItsOwnUnit) {
+    const struct {
+        double (*convert)(double, TimeType);
+        TimeType from;
+    } converters[] = {
+        {QuillUtils::TimeYearConvert, TimeType::Year},
+        {QuillUtils::TimeMonthConvert, TimeType::Month},
+        {QuillUtils::TimeWeekConvert, TimeType::Week},
+        {QuillUtils::TimeDayConvert, TimeType::Day},
+        {QuillUtils::TimeHoursConvert, TimeType::Hours},
+        {QuillUtils::TimeMinutesConvert, TimeType::Minutes},
+        {QuillUtils::TimeSecondsConvert, TimeType::Seconds},
+        {QuillUtils::TimeMinisecondsConvert, TimeType::Miniseconds},
+    };
+    for (const auto& c : converters)
+        for (int to = 0; to <= 9; ++to)
+            EXPECT_EQ(c.convert(3, static_cast<TimeType>(to)),
+                      QuillUtils::Convert(3, c.from, static_cast<TimeType>(to)))
+                << int(c.from) << " -> " << to;
+}
+
 TEST_F(Timers, ShedulerEvents) {
     ASSERT_TRUE(Sheduler::instance.get());
     EXPECT_EQ(Sheduler::instance.get()->gameObject()->name, "MonobehaviorSheduler");

@@ -183,26 +183,16 @@ Tween Tween::LocalJump(Transform* t, Vector3 to, float jumpPower, int numJumps, 
     return Launch(new JumpTween(t, false, to, jumpPower, numJumps), duration, t);
 }
 
-Tween Tween::ShakePosition(Transform* t, float duration, Vector3 strength, int vibrato, float randomness,
-                           bool fadeOut) {
+Tween Tween::ShakePosition(Transform* t, float duration, ShakeStrength strength, int vibrato,
+                           float randomness, bool fadeOut) {
     TL_NEED(t);
-    return Launch(new ShakeTween(t, false, strength, vibrato, randomness, fadeOut), duration, t);
+    return Launch(new ShakeTween(t, false, strength.axes, vibrato, randomness, fadeOut), duration, t);
 }
 
-Tween Tween::ShakePosition(Transform* t, float duration, float strength, int vibrato, float randomness,
-                           bool fadeOut) {
-    return ShakePosition(t, duration, Vector3{strength, strength, strength}, vibrato, randomness, fadeOut);
-}
-
-Tween Tween::ShakeScale(Transform* t, float duration, Vector3 strength, int vibrato, float randomness,
+Tween Tween::ShakeScale(Transform* t, float duration, ShakeStrength strength, int vibrato, float randomness,
                         bool fadeOut) {
     TL_NEED(t);
-    return Launch(new ShakeTween(t, true, strength, vibrato, randomness, fadeOut), duration, t);
-}
-
-Tween Tween::ShakeScale(Transform* t, float duration, float strength, int vibrato, float randomness,
-                        bool fadeOut) {
-    return ShakeScale(t, duration, Vector3{strength, strength, strength}, vibrato, randomness, fadeOut);
+    return Launch(new ShakeTween(t, true, strength.axes, vibrato, randomness, fadeOut), duration, t);
 }
 
 Tween Tween::NoTarget(const char* shortcut) {

@@ -47,6 +47,13 @@ enum class RotateMode {
     FastBeyond360,  // the plain difference (0 -> 720 spins twice)
 };
 
+// A shake's reach: per axis, or one number for all three axes.
+struct ShakeStrength {
+    constexpr ShakeStrength(float all) : axes{all, all, all} {}
+    constexpr ShakeStrength(Vector3 perAxis) : axes(perAxis) {}
+    Vector3 axes;
+};
+
 namespace detail {
 class TweenCore;
 }
@@ -116,14 +123,10 @@ class Tween {
     // Shakes the local position / scale around its start value and returns to it.
     // vibrato: shakes per second; randomness: 0..180 degrees of direction change;
     // fadeOut: the strength falls to zero. Directions come from tl::Random (seeded runs repeat).
-    static Tween ShakePosition(Transform* target, float duration, Vector3 strength, int vibrato = 10,
-                               float randomness = 90, bool fadeOut = true);
-    static Tween ShakePosition(Transform* target, float duration, float strength = 1, int vibrato = 10,
-                               float randomness = 90, bool fadeOut = true);
-    static Tween ShakeScale(Transform* target, float duration, Vector3 strength, int vibrato = 10,
-                            float randomness = 90, bool fadeOut = true);
-    static Tween ShakeScale(Transform* target, float duration, float strength = 1, int vibrato = 10,
-                            float randomness = 90, bool fadeOut = true);
+    static Tween ShakePosition(Transform* target, float duration, ShakeStrength strength = 1.0f,
+                               int vibrato = 10, float randomness = 90, bool fadeOut = true);
+    static Tween ShakeScale(Transform* target, float duration, ShakeStrength strength = 1.0f,
+                            int vibrato = 10, float randomness = 90, bool fadeOut = true);
 
     // ---- shortcuts: graphics (Image, Text) ----
     // Templates over anything with color() and SetColor(Color), so this module needs no link to
