@@ -88,7 +88,6 @@ class GamePlay : public tl::Component,
     tl::Event<bool> onHoldHover;            // every drag frame: the shape is over the hold slot
     tl::Event<ShapeInfo*> onShapeReleased;  // let go without a placement (back, turned or parked)
     tl::Event<ShapeInfo*> onShapePlaced;    // placed on the board; the move is counted
-    tl::Event<> onPreviewChanged;           // the preview was computed for a new cell under the anchor
     tl::Event<int> onLinesCleared;          // rows plus columns one placement completed
 
     // "IsShowHelpNew": the tutorial is finished (before that, placements score nothing).

@@ -107,7 +107,6 @@ void GamePlay::HandleDrag(tl::Vector2 pointerWorld) {
             hittingBlock = hitT;
             preview.Stop(*this);
             preview.Show(*this, CanPlaceShape(cell, shape), shape->BlockImage());
-            onPreviewChanged.Invoke();
             return;
         }
     }
