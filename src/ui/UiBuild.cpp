@@ -1,5 +1,7 @@
 #include "ui/UiBuild.h"
 
+#include "platform/ui/Canvas.h"
+#include "ui/FitInParent.h"
 #include "ui/MenuAnim.h"
 
 using namespace tl;
@@ -39,7 +41,7 @@ Text* Label(const char* name, Transform* parent, Vector2 pos, Vector2 size, cons
     return t;
 }
 
-PopupParts MakePopup(const char* name, Transform* parent, Vector2 cardSize) {
+PopupParts MakePopup(const char* name, Transform* parent, Vector2 cardSize, float reach) {
     GameObject* root = Stretched(name, parent);
     MenuAnim* anim = root->AddComponent<MenuAnim>();
     anim->unScaleTime = true;
@@ -49,8 +51,15 @@ PopupParts MakePopup(const char* name, Transform* parent, Vector2 cardSize) {
     auto* dimItem = dim->AddComponent<MenuAnimItemActive>();
     dimItem->hideDelayTime = 0.2f;
 
-    Image* card = Picture("Card", root->transform(), "art/popup/card.svg", {0, 0}, cardSize);
+    // The fit goes on a holder, so the card's own scale stays free for the grow animation.
+    GameObject* holder = GameObject::Create("CardFit", root->transform());
+    holder->transform()->SetSizeDelta({cardSize.x, cardSize.y + 2 * reach});
+    auto* fit = holder->AddComponent<FitInParent>();
+    fit->margin = {30, 30};
+
+    Image* card = Picture("Card", holder->transform(), "art/popup/card.svg", {0, 0}, cardSize);
     card->SetType(Image::Type::Sliced);
+    if (auto s = card->sprite()) s->SetBorder({100, 110, 100, 100});
     auto* grow = card->gameObject()->AddComponent<MenuAnimItemScale>();
     grow->hideValue = {0, 0};
     grow->showValue = {1, 1};
@@ -60,6 +69,44 @@ PopupParts MakePopup(const char* name, Transform* parent, Vector2 cardSize) {
     anim->items = {dimItem, grow};
     anim->SetState(false);
     return {root, card->transform()};
+}
+
+float BandCentre(Transform* card, float inset) {
+    return card->sizeDelta().y / 2 - inset - kBandHeight / 2;
+}
+
+Text* PopupTitle(Transform* card, const std::string& text, float fontSize, Color color, float inset,
+                 float endRoom) {
+    float width = card->sizeDelta().x - 2 * kBandSide;
+    Image* band = Picture("TitleBand", card, "art/popup/title-band.svg", {0, BandCentre(card, inset)},
+                          {width, kBandHeight});
+    band->SetType(Image::Type::Sliced);
+    if (auto s = band->sprite()) s->SetBorder({40, 40, 40, 40});
+    Text* title = Label("Title", card, {0, BandCentre(card, inset)}, {width - 2 * endRoom - 40, kBandHeight},
+                        text, fontSize, color);
+    // A long title shrinks to its band instead of running under the close button.
+    title->SetWrap(false);
+    title->SetResizeTextMaxSize(fontSize);
+    title->SetResizeTextMinSize(fontSize * 0.6f);
+    title->SetResizeTextForBestFit(true);
+    return title;
+}
+
+Image* PopupClose(const char* name, Transform* card, float inset) {
+    float x = card->sizeDelta().x / 2 - kBandSide - 16 - kCloseSize / 2;
+    return Picture(name, card, "art/popup/button_close.svg", {x, BandCentre(card, inset)},
+                   {kCloseSize, kCloseSize});
+}
+
+Transform* CardClip(const char* name, Transform* card, float top) {
+    Vector2 size = card->sizeDelta();
+    float bottom = -size.y / 2 + kCardShadow + 8;
+    // The pivot at the card's centre: children keep the card's own coordinates.
+    GameObject* go = GameObject::Create(name, card);
+    go->transform()->SetPivot({0.5f, -bottom / (top - bottom)});
+    go->transform()->SetSizeDelta({size.x - 2 * 12, top - bottom});
+    go->AddComponent<RectMask2D>();
+    return go->transform();
 }
 
 }  // namespace UiBuild

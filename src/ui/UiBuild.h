@@ -31,11 +31,30 @@ tl::Text* Label(const char* name, tl::Transform* parent, tl::Vector2 pos, tl::Ve
 
 // A popup root filling parent: a dimmer that takes every touch, and a rounded card that grows
 // in, both driven by one MenuAnim on the root (on unscaled time: an interstitial may freeze game
-// time meanwhile). The popup's content goes on `card`.
+// time meanwhile). The popup's content goes on `card`. The card shrinks to fit a screen too
+// small for it, keeping `reach` free above it (art that rises over its top edge, a crown).
 struct PopupParts {
     tl::GameObject* root;
     tl::Transform* card;
 };
-PopupParts MakePopup(const char* name, tl::Transform* parent, tl::Vector2 cardSize);
+PopupParts MakePopup(const char* name, tl::Transform* parent, tl::Vector2 cardSize, float reach = 0);
+
+// The card's look, in its own units: its art draws the card up to its rectangle's edges but for
+// a shadow along the bottom; content keeps kCardRim from the edges. A title sits centred in a
+// band across the top, kBandInset below the top edge unless told.
+constexpr float kCardShadow = 16;
+constexpr float kCardRim = 40;
+constexpr float kBandInset = 30, kBandSide = 34, kBandHeight = 130;
+// The title band's centre line, from the card's centre.
+float BandCentre(tl::Transform* card, float inset = kBandInset);
+// A title in its band; `endRoom` stays free at both ends of the band (for a close button).
+tl::Text* PopupTitle(tl::Transform* card, const std::string& text, float fontSize, tl::Color color,
+                     float inset = kBandInset, float endRoom = 0);
+// The close button's picture in the right end of the title band; the caller makes it a button.
+constexpr float kCloseSize = 96;
+tl::Image* PopupClose(const char* name, tl::Transform* card, float inset = kBandInset);
+// An object that clips its children to the card, from `top` (card units) down to the shadow;
+// its children keep the card's coordinates.
+tl::Transform* CardClip(const char* name, tl::Transform* card, float top);
 
 }  // namespace UiBuild

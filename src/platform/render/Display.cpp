@@ -20,6 +20,7 @@ namespace tl {
 
 namespace {
 Display* g_current = nullptr;
+uint64_t g_rendererGeneration = 0;
 // SDL's blitters have their fast paths for an opaque 32-bit target, as a window is.
 constexpr Uint32 kTargetFormat = SDL_PIXELFORMAT_RGB888;
 
@@ -67,6 +68,16 @@ Display* Display::Current() {
     return g_current;
 }
 
+uint64_t Display::RendererGeneration() {
+    return g_rendererGeneration;
+}
+
+Vector2 Display::WindowToPixel(Vector2 point, int windowW, int windowH, int pixelW, int pixelH) {
+    float sx = windowW > 0 ? static_cast<float>(pixelW) / windowW : 1;
+    float sy = windowH > 0 ? static_cast<float>(pixelH) / windowH : 1;
+    return {point.x * sx, point.y * sy};
+}
+
 bool Display::ShowError(const std::string& title, const std::string& text) {
     SDL_Window* parent = g_current ? g_current->window_ : nullptr;
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), parent) == 0) return true;
@@ -99,6 +110,7 @@ bool Display::OpenHeadless() {
         Debug::LogError("Display: no software renderer: {0}", SDL_GetError());
         return false;
     }
+    ++g_rendererGeneration;
     return true;
 }
 
@@ -107,6 +119,12 @@ bool Display::OpenWindow() {
     // in a GL texture (that costs more than it saves without a GPU).
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (options_.highDpi) {
+        // Window coordinates stay in points where the system scales (Windows too), and the
+        // drawable has the display's own pixels.
+        SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+        SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Debug::LogError("Display: no video: {0}", SDL_GetError());
         return false;
@@ -136,6 +154,7 @@ bool Display::OpenWindow() {
         Debug::LogError("Display: no renderer: {0}", SDL_GetError());
         return false;
     }
+    ++g_rendererGeneration;
     return true;
 }
 
@@ -171,8 +190,10 @@ void Display::Detach() {
 
 void Display::PumpEvents() {
     if (!window_) return;
-    float sx = windowW_ > 0 ? static_cast<float>(pixelW_) / windowW_ : 1;
-    float sy = windowH_ > 0 ? static_cast<float>(pixelH_) / windowH_ : 1;
+    // Mouse events come in window coordinates; everything else works in drawable pixels.
+    auto pixel = [this](float x, float y) {
+        return WindowToPixel({x, y}, windowW_, windowH_, pixelW_, pixelH_);
+    };
     using T = RawInputEvent::Type;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -186,8 +207,6 @@ void Display::PumpEvents() {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED:
                         UpdatePixelSize();
-                        sx = windowW_ > 0 ? static_cast<float>(pixelW_) / windowW_ : 1;
-                        sy = windowH_ > 0 ? static_cast<float>(pixelH_) / windowH_ : 1;
                         break;
                     case SDL_WINDOWEVENT_EXPOSED:
                         redraw_ = true;
@@ -207,11 +226,11 @@ void Display::PumpEvents() {
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                 Input::PushPointer(e.type == SDL_MOUSEBUTTONDOWN ? T::PointerDown : T::PointerUp,
-                                   {e.button.x * sx, e.button.y * sy});
+                                   pixel(float(e.button.x), float(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                Input::PushPointer(T::PointerMove, {e.motion.x * sx, e.motion.y * sy});
+                Input::PushPointer(T::PointerMove, pixel(float(e.motion.x), float(e.motion.y)));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
@@ -331,6 +350,7 @@ void Display::Resize(int width, int height) {
         Debug::LogError("Display: cannot resize to {0}x{1}: {2}", width, height, SDL_GetError());
         return;
     }
+    ++g_rendererGeneration;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     textures_ = std::make_unique<TextureCache>(renderer_);
     UpdatePixelSize();

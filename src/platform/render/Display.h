@@ -78,6 +78,12 @@ class Display {
     // Drawable size in pixels (high-DPI: may exceed the window's size in coordinates).
     int pixelWidth() const { return pixelW_; }
     int pixelHeight() const { return pixelH_; }
+    // The window's size in its own coordinates (what mouse events report); headless: pixels.
+    int windowWidth() const { return windowW_; }
+    int windowHeight() const { return windowH_; }
+    // A point in window coordinates as a drawable pixel: a high-DPI window has more pixels
+    // than coordinates.
+    static Vector2 WindowToPixel(Vector2 point, int windowW, int windowH, int pixelW, int pixelH);
     // Headless: a new offscreen size. Window: asks the window to resize.
     void Resize(int width, int height);
 
@@ -85,6 +91,9 @@ class Display {
     Color clearColor() const { return options_.clearColor; }
 
     SDL_Renderer* renderer() const { return renderer_; }
+    // Counts the renderers made in this process: a texture belongs to the renderer of the
+    // generation it was made in (a new renderer may come back at a freed one's address).
+    static uint64_t RendererGeneration();
     SDL_Window* window() const { return window_; }
     const char* rendererName() const;
     TextureCache& textures() { return *textures_; }

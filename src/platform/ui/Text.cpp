@@ -59,7 +59,7 @@ void Text::OnDestroy() {
 void Text::Release() {
     // Textures die with their renderer: free them only while it is still the live one.
     Display* d = Display::Current();
-    bool alive = owner_ && d && d->renderer() == owner_;
+    bool alive = owner_ && d && d->renderer() == owner_ && ownerGeneration_ == Display::RendererGeneration();
     if (alive) {
         if (fill_) SDL_DestroyTexture(fill_);
         if (outline_) SDL_DestroyTexture(outline_);
@@ -153,6 +153,7 @@ Vector2 Text::preferredSize() const {
 void Text::Rebuild(SDL_Renderer* renderer, float scale) {
     Release();
     owner_ = renderer;
+    ownerGeneration_ = Display::RendererGeneration();
     renderCount_++;
     texW_ = texH_ = pad_ = contentW_ = contentH_ = 0;
     if (text_.empty() || key_.pixelSize <= 0) return;
@@ -199,7 +200,7 @@ void Text::Draw(DrawContext& ctx) {
     key.outline = outlineWidth_ > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth_ * scale))) : 0;
     if (!wrap_ && !bestFit_) key.rectW = key.rectH = 0;  // the rectangle's size does not matter then
     SDL_Renderer* renderer = ctx.sdl();
-    if (dirty_ || !(key == key_) || renderer != owner_) {
+    if (dirty_ || !(key == key_) || renderer != owner_ || ownerGeneration_ != Display::RendererGeneration()) {
         key_ = key;
         dirty_ = false;
         Rebuild(renderer, scale);

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -106,6 +107,7 @@ class Text : public Graphic {
     Key key_;
     int drawnPixelSize_ = 0;  // after best fit
     SDL_Renderer* owner_ = nullptr;
+    uint64_t ownerGeneration_ = 0;  // Display::RendererGeneration() when owner_ made the textures
     SDL_Texture* fill_ = nullptr;
     SDL_Texture* outline_ = nullptr;
     int texW_ = 0, texH_ = 0, pad_ = 0;

@@ -23,6 +23,8 @@ namespace {
 // Above the board and tray (bursts), then banners and floating scores; popups stay above all.
 constexpr int kBurstOrder = 1;
 constexpr int kEffectsOrder = 2;
+// A banner is 800 x 240 and grows to 1.1 of that.
+constexpr tl::Vector2 kBannerBand{880, 264};
 const char* kScoreNormal = "TLM/ScorePopup/Normal";
 const char* kScoreCombo = "TLM/ScorePopup/Combo";
 
@@ -62,6 +64,8 @@ tl::GameObject* BuildScorePopup(tl::Transform* parent, bool combo) {
     auto* control = go->AddComponent<ScoreControl>();
     control->templatePath = combo ? kScoreCombo : kScoreNormal;
     control->scaleTaget = combo ? tl::Vector3{1.25f, 1.25f, 1} : tl::Vector3{1, 1, 1};
+    // A clear's score comes with its banner; a plain drop's only meets one still showing.
+    control->avoidAlways = combo;
     control->txtAnimatedText =
         MakeNumberFont("Points", go->transform(), {0, 0}, combo ? 110 : 84,
                        combo ? DigitStyle::Gold : DigitStyle::White, NumberFont::Alignment::Center);
@@ -144,7 +148,8 @@ void AddCellBurst(tl::GameObject* cell, Block* block) {
     };
 }
 
-void BuildClearEffects(tl::Transform* root, tl::Vector2 boardCentre, GamePlay* play, ScoreManager* score) {
+ClearEffectsParts BuildClearEffects(tl::Transform* root, tl::Transform* board, GamePlay* play,
+                                    ScoreManager* score) {
     RegisterScorePopups();
     tl::GameObject* layer = Layer("Effects", root, kEffectsOrder);
     tl::GameObject* dimGo = tl::GameObject::Create("Dim", layer->transform());
@@ -157,8 +162,10 @@ void BuildClearEffects(tl::Transform* root, tl::Vector2 boardCentre, GamePlay* p
     auto* effect = layer->AddComponent<BreakLinesEffect>();
     effect->img_effect_background = dim;
     effect->showScale = {1.1f, 1.1f};
+    // Centred on the board by the game-play layout; its rectangle is the band the banners take
+    // when grown (floating scores keep out of it).
     tl::GameObject* holder = tl::GameObject::Create("Banners", layer->transform());
-    holder->transform()->SetAnchoredPosition(boardCentre);
+    holder->transform()->SetSizeDelta(kBannerBand);
     for (int i = 0; i < BreakLinesEffect::kBanners; ++i) {
         tl::GameObject* banner = tl::GameObject::Create("Banner" + std::to_string(i), holder->transform());
         banner->transform()->SetSizeDelta({800, 240});
@@ -195,8 +202,14 @@ void BuildClearEffects(tl::Transform* root, tl::Vector2 boardCentre, GamePlay* p
     tl::GameObject* combo = BuildScorePopup(popups->transform(), true);
     normal->SetActive(false);
     combo->SetActive(false);
+    for (tl::GameObject* go : {normal, combo}) {
+        auto* control = go->GetComponent<ScoreControl>();
+        control->bounds = board;
+        control->avoid = holder->transform();
+    }
     if (score) {
         score->scoreControl_normal = normal->GetComponent<ScoreControl>();
         score->scoreControl_combo = combo->GetComponent<ScoreControl>();
     }
+    return {holder->transform()};
 }

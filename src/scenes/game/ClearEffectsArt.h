@@ -16,6 +16,10 @@ class ScoreManager;
 // from the cell's clear sweep. Cells are pooled, so this runs once per cell object.
 void AddCellBurst(tl::GameObject* cell, Block* block);
 
+struct ClearEffectsParts {
+    tl::Transform* banners = nullptr;  // the banners' holder, for the layout to centre on the board
+};
 // Builds the effect layer of a game-play object: the praise banners (given to play)
-// and the floating-score templates (given to score). boardCentre: layout units in root.
-void BuildClearEffects(tl::Transform* root, tl::Vector2 boardCentre, GamePlay* play, ScoreManager* score);
+// and the floating-score templates (given to score), which stay inside `board`.
+ClearEffectsParts BuildClearEffects(tl::Transform* root, tl::Transform* board, GamePlay* play,
+                                    ScoreManager* score);

@@ -8,6 +8,7 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "puzzle/PuzzleHooks.h"
@@ -29,9 +30,13 @@
 #include "puzzle/tray/ShapeTable.h"
 #include "puzzle/tutorial/HelpNewControl.h"
 #include "scenes/game/ClearEffectsArt.h"
+#include "scenes/game/DragOnTop.h"
+#include "scenes/game/GameBackdrop.h"
+#include "scenes/game/GamePlayLayout.h"
 #include "scenes/game/GameSceneArt.h"
 #include "scenes/game/PausePopups.h"
 #include "scenes/game/RotationLayout.h"
+#include "scenes/game/ShapeFit.h"
 #include "scenes/game/TutorialLayout.h"
 #include "sound/GameSounds.h"
 #include "ui/UiBuild.h"
@@ -42,12 +47,54 @@ using namespace UiBuild;
 
 namespace {
 
-// Layout units of the reference 1080 x 1920 canvas. The play area is scaled so the
-// 8 x 8 board of 56-unit cells fills most of a portrait phone's width.
+// The play area's units: the board's cells are 56 across at a pitch of 61, the board's centre
+// is the origin. The reference 1080 x 1920 portrait screen shows the play area at 1.8 layout
+// units per play unit, so the board fills most of a phone's width.
 constexpr float kPlayScale = 1.8f;
 constexpr float kCell = 56, kPitch = 61;
-constexpr Vector2 kBoardCentre{0, 145};
-constexpr float kTrayY = -262, kSlotX = 190, kHoldY = -452;
+constexpr float kBoardSide = 8 * kPitch - (kPitch - kCell) + 34;  // the cells and the frame's rim
+constexpr float kTrayY = -407, kSlotX = 190, kSlot = 176, kHold = 150;
+// Resting in the tray a shape is at 0.6 of the board's size; the room a shape may take in a tray
+// slot and in the hold slot, inside their rims (a longer shape draws its blocks closer).
+constexpr float kTrayShapeScale = 0.6f;
+constexpr Vector2 kSlotRoom{150, 150}, kHoldRoom{124, 124};
+
+// The two arrangements (GamePlayLayout): what must show, and where the hold slot and the
+// rotation button go. Portrait: in a row under the tray, the button under the left slot.
+// Wide: either side of the tray.
+constexpr float kPortraitHoldY = kTrayY - kSlot / 2 - 27 - kHold / 2;
+constexpr float kBoardTop = kBoardSide / 2;
+const GamePlayLayout::Arrangement kPortrait{
+    {-300, kPortraitHoldY - kHold / 2, 600, kBoardTop - (kPortraitHoldY - kHold / 2)},
+    {0, kPortraitHoldY},
+    {-kSlotX, kPortraitHoldY}};
+constexpr float kWideX = 410;  // clear of the tray with the rotation counter beside the button
+const GamePlayLayout::Arrangement kWide{
+    {-500, kTrayY - kSlot / 2 - 10, 1000, kBoardTop + 10 - (kTrayY - kSlot / 2 - 10)},
+    {kWideX, kTrayY},
+    {-kWideX, kTrayY}};
+
+// The rest in layout units of the canvas. Portrait: the top bar takes a band of 232 from the top
+// edge (best score, score, the pause button in the corner) and 12 stay free at the bottom, which
+// on the reference screen gives the play area exactly its 1.8. Wide: 40 free above and below,
+// each side margin at least 520 (the score under the pause button on the left).
+GamePlayLayout::Numbers LayoutNumbers() {
+    GamePlayLayout::Numbers n;
+    n.referenceScale = kPlayScale;
+    n.maxScale = 3;
+    n.portrait = kPortrait;
+    n.wide = kWide;
+    n.topBand = 232;
+    n.bottomMargin = 12;
+    n.wideMargin = 40;
+    n.sideReserve = 520;
+    n.pause = {120, 130};
+    n.bestFromTop = 58;
+    n.scoreFromTop = 156;
+    n.wideBestFromTop = 300;
+    n.wideScoreFromTop = 398;
+    return n;
+}
 const char* kCellTemplate = "TLM/Cell";
 
 // Built shape templates of the current game-play object, by kind: what copies link their
@@ -98,6 +145,10 @@ GameObject* BuildShape(const ShapeDef& def, Transform* parent) {
     if (def.next >= 0)
         if (auto it = Templates().find(def.next); it != Templates().end())
             info->nextRotationShapeInfo = it->second;
+    auto* fit = go->AddComponent<ShapeSlotFit>();
+    fit->restScale = kTrayShapeScale;
+    fit->fullScale = 1;  // the board's BlockSize
+    DragOnTop::AddLayer(go);
     return go;
 }
 
@@ -146,21 +197,21 @@ GameObject* BuildGamePlay(Transform* parent) {
     auto* helpSave = root->AddComponent<HelpSaveBlock>();
     root->AddComponent<GameProgressManager>();  // the snapshot written on every pause
 
-    score->txtBestScore = MakeNumberFont("Best", root->transform(), {0, 880}, 56, DigitStyle::Gold,
+    // The top bar; GamePlayLayout hangs it from the top edge.
+    score->txtBestScore = MakeNumberFont("Best", root->transform(), {0, 0}, 56, DigitStyle::Gold,
                                          NumberFont::Alignment::Center);
-    score->txtScore = MakeNumberFont("Score", root->transform(), {0, 770}, 120, DigitStyle::White,
+    score->txtScore = MakeNumberFont("Score", root->transform(), {0, 0}, 120, DigitStyle::White,
                                      NumberFont::Alignment::Center);
     BuildPauseButton(root->transform(), ui, play);
 
+    // The play area: board, tray, hold slot and rotation button, scaled as one to the screen.
     GameObject* area = GameObject::Create("PlayArea", root->transform());
     area->transform()->SetLocalScale({kPlayScale, kPlayScale, 1});
-    float boardSide = 8 * kPitch - (kPitch - kCell) + 34;
-    Image* frame = Picture("BoardFrame", area->transform(), "art/blocks/board-frame.svg", kBoardCentre,
-                           {boardSide, boardSide});
+    Image* frame = Picture("BoardFrame", area->transform(), "art/blocks/board-frame.svg", {0, 0},
+                           {kBoardSide, kBoardSide});
     frame->SetType(Image::Type::Sliced);
     if (auto s = frame->sprite()) s->SetBorder({30, 30, 30, 30});
     GameObject* content = GameObject::Create("BoardContent", area->transform());
-    content->transform()->SetAnchoredPosition(kBoardCentre);
 
     board->TotalRows = 8;
     board->TotalColumns = 8;
@@ -172,10 +223,11 @@ GameObject* BuildGamePlay(Transform* parent) {
     tray->transform()->SetAnchoredPosition({0, kTrayY});
     for (int i = 0; i < 3; ++i)
         Picture("SlotFrame", tray->transform(), "art/blocks/tray-slot.svg", {(i - 1) * kSlotX, 0},
-                {176, 176});
+                {kSlot, kSlot});
     for (int i = 0; i < 3; ++i) {
         GameObject* slot = GameObject::Create("Slot" + std::to_string(i), tray->transform());
         slot->transform()->SetAnchoredPosition({(i - 1) * kSlotX, 0});
+        slot->AddComponent<SlotBox>()->inner = kSlotRoom;
         auto* parentComp = slot->AddComponent<ShapeParent>();
         parentComp->shapeParentID = i;
         spawner->ShapeContainers.emplace_back(slot->transform());
@@ -184,15 +236,16 @@ GameObject* BuildGamePlay(Transform* parent) {
     }
 
     GameObject* holdArea = GameObject::Create("HoldArea", area->transform());
-    holdArea->transform()->SetAnchoredPosition({0, kHoldY});
-    Picture("HoldFrame", holdArea->transform(), "art/blocks/hold-slot.svg", {0, 0}, {150, 150});
-    Image* highlight =
-        Picture("HoldHighlight", holdArea->transform(), "art/blocks/hold-highlight.svg", {0, 0}, {160, 160});
+    holdArea->transform()->SetAnchoredPosition(kPortrait.hold);
+    Picture("HoldFrame", holdArea->transform(), "art/blocks/hold-slot.svg", {0, 0}, {kHold, kHold});
+    Image* highlight = Picture("HoldHighlight", holdArea->transform(), "art/blocks/hold-highlight.svg",
+                               {0, 0}, {kHold + 10, kHold + 10});
     highlight->gameObject()->SetActive(false);
     GameObject* hold = GameObject::Create("HoldSlot", holdArea->transform());
     hold->layer = kLayerHold;
-    hold->transform()->SetSizeDelta({150, 150});
-    hold->AddComponent<BoxCollider2D>()->SetSize({150, 150});
+    hold->transform()->SetSizeDelta({kHold, kHold});
+    hold->AddComponent<BoxCollider2D>()->SetSize({kHold, kHold});
+    hold->AddComponent<SlotBox>()->inner = kHoldRoom;
     auto* holdParent = hold->AddComponent<ShapeParent>();
     holdParent->shapeParentID = -1;
     auto* save = hold->AddComponent<SaveBlockParent>();
@@ -203,7 +256,8 @@ GameObject* BuildGamePlay(Transform* parent) {
     rotation->rotationMode = false;  // every game starts with the rotation mode off
     rotation->spawner = spawner;
     // The rotation button (rotation->btnRotaion), counter, badges, offer popup, hold-hint hand.
-    BuildRotationParts(root->transform(), rotation, helpSave, holdParent);
+    RotationParts rotationParts =
+        BuildRotationParts(root->transform(), rotation, helpSave, holdParent, kPortrait.rotation);
 
     // Shape templates: inactive instances the rules read (rotation links), one per kind.
     GameObject* templates = GameObject::Create("ShapeTemplates", root->transform());
@@ -227,13 +281,13 @@ GameObject* BuildGamePlay(Transform* parent) {
     spawner->saveContainers = save;
     spawner->gamePlay = play;
     spawner->shapeBlockPoolCount = 1;
+    spawner->shapeBlockScale = kTrayShapeScale;
     // The slots keep their records when shapes close up, so a closed-up shape would be taken
     // for a turned one and turned back into its neighbour's kind: shapes stay in their slots.
     spawner->isReorderShapes = false;
 
     // The failure notice.
     GameObject* alert = GameObject::Create("Alert", root->transform());
-    alert->transform()->SetAnchoredPosition({0, kBoardCentre.y * kPlayScale});
     alert->transform()->SetSizeDelta({900, 200});
     Image* alertBack = alert->AddComponent<Image>();
     alertBack->SetSprite("art/blocks/board-frame.svg");
@@ -252,12 +306,35 @@ GameObject* BuildGamePlay(Transform* parent) {
     alert->SetActive(false);
     ui->alertWindow = alert;
     ui->txtAlertText = alertText;
-    BuildClearEffects(root->transform(), kBoardCentre * kPlayScale, play, score);
+    ClearEffectsParts effects = BuildClearEffects(root->transform(), frame->transform(), play, score);
 
     // The first-play tutorial deals into the middle slot and lifts the rotation button.
-    BuildTutorial(help, area->transform(), spawner->ShapeContainers[1].get(),
-                  rotation->btnRotaion ? rotation->btnRotaion->gameObject() : nullptr);
+    TutorialParts tutorial =
+        BuildTutorial(help, area->transform(), spawner->ShapeContainers[1].get(),
+                      rotation->btnRotaion ? rotation->btnRotaion->gameObject() : nullptr);
     help->shapeRotation = rotation;
+
+    auto* layout = root->AddComponent<GamePlayLayout>();
+    layout->numbers = LayoutNumbers();
+    layout->playArea = area->transform();
+    layout->pauseButton = root->transform()->Find("PauseButton");
+    layout->best = score->txtBestScore->transform();
+    layout->score = score->txtScore->transform();
+    layout->holdArea = holdArea->transform();
+    if (rotationParts.button) layout->rotationButton = rotationParts.button->transform();
+    if (rotationParts.counter) layout->rotationRiders.emplace_back(rotationParts.counter);
+    layout->boardFollowers = {alert->transform()};
+    if (effects.banners) layout->boardFollowers.emplace_back(effects.banners);
+    if (tutorial.overlay) layout->covers.emplace_back(tutorial.overlay);
+
+    auto* onTop = root->AddComponent<DragOnTop>();
+    onTop->play = play;
+    if (tutorial.hands) onTop->hideWhileHeld.emplace_back(tutorial.hands);
+    if (rotationParts.hand) onTop->hideWhileHeld.emplace_back(rotationParts.hand);
+
+    // A new game shows once its board is there (the last game's still copy stands till then).
+    root->AddComponent<CanvasGroup>()->SetAlpha(0);
+    root->AddComponent<ShowWhenBoardBuilt>();
 
     play->shapeRotationControl = rotation;
     play->helpNewControl = help;

@@ -20,17 +20,23 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "puzzle/board/GameBoardGenerator.h"
+#include "puzzle/play/GameController.h"
 #include "puzzle/play/GamePlay.h"
 #include "puzzle/play/GamePlayUI.h"
 #include "puzzle/rescue/PopupRescue.h"
 #include "rewards/PopupEndGame.h"
 #include "rewards/PopupLeaderboardFake.h"
+#include "scenes/game/GameBackdrop.h"
 #include "scenes/game/GameSceneArt.h"
+#include "scenes/game/LayoutHooks.h"
+#include "scenes/game/MessagePopups.h"
 #include "scenes/game/PausePopups.h"
 #include "scenes/game/RescueScene.h"
 #include "services/AdsControl.h"
 #include "services/ServicesHooks.h"
 #include "sound/GameSounds.h"
+#include "ui/FixResolutionCanvas.h"
+#include "ui/InputManager.h"
 #if __has_include("scenes/game/GamePlayTemplate.h")
 #include "scenes/game/GamePlayTemplate.h"
 #include "ui/UiBuild.h"
@@ -43,13 +49,37 @@ using namespace UiBuild;
 
 namespace {
 
+// The blend of width and height each screen shape fits by. Every screen is laid out for the
+// 1080 x 1920 reference (ratio 0.5625): a narrower screen fits the width, so a tall phone gets
+// the extra height; a wider one fits the height, so a tablet or a landscape window gets the
+// extra width. The rows sit at common shapes; between two rows the nearer one decides, so a
+// screen just wider than the reference still fits its width and comes out a little shorter
+// than 1920 (never below 1757 units, which every screen still holds).
+std::vector<ResolutionFactor> ResolutionTable() {
+    return {
+        {"Tall phone 9:21", 9.0f / 21, 0},
+        {"Tall phone 9:19.5", 9.0f / 19.5f, 0},
+        {"Phone 9:18", 0.5f, 0},
+        {"Reference 9:16", 0.5625f, 0},
+        {"Phone 2:3", 2.0f / 3, 1},
+        {"Tablet 3:4", 0.75f, 1},
+        {"Square", 1, 1},
+        {"Tablet landscape 4:3", 4.0f / 3, 1},
+        {"Landscape 16:9", 16.0f / 9, 1},
+        {"Landscape 21:9", 21.0f / 9, 1},
+    };
+}
+
 Canvas* MakeCanvas(const char* name, int order) {
     GameObject* go = GameObject::Create(name);
     Canvas* canvas = go->AddComponent<Canvas>();
     canvas->SetSortingOrder(order);
     CanvasScaler* scaler = go->AddComponent<CanvasScaler>();
     scaler->SetReferenceResolution({1080, 1920});
-    scaler->SetMatchWidthOrHeight(0.5f);
+    auto* fix = go->AddComponent<FixResolutionCanvas>();
+    fix->factors = ResolutionTable();
+    auto* tall = go->AddComponent<CanvasScaleSetter>();
+    tall->screenAspect = [] { return GameController::Instance()->screenAspect; };
     return canvas;
 }
 
@@ -64,11 +94,13 @@ Button* MakeButton(const char* name, Transform* parent, Vector2 pos, const std::
 }
 
 PopupEndGame* BuildEndGame(Transform* parent, GameManager* gm) {
-    PopupParts p = MakePopup("PopupEndGame", parent, {880, 1080});
+    PopupParts p = MakePopup("PopupEndGame", parent, {800, 1040});
     auto* pop = p.root->AddComponent<PopupEndGame>();
     pop->gameManager = gm;
-    Label("Title", p.card, {0, 420}, {700, 120}, "GAME OVER", 84, Color::white());
-    Image* rays = Picture("Light", p.card, "art/popup/rays.svg", {0, 170}, {760, 760});
+    PopupTitle(p.card, "GAME OVER", 84, Color::white());
+    // The turning rays stay on the card, under its title band.
+    Transform* light = CardClip("LightClip", p.card, BandCentre(p.card) - kBandHeight / 2);
+    Image* rays = Picture("Light", light, "art/popup/rays.svg", {0, 170}, {760, 760});
     pop->imgLight = rays->transform();
     Label("ScoreLabel", p.card, {0, 300}, {600, 70}, "SCORE", 52, kSoftWhite);
     pop->txtScore =
@@ -99,7 +131,9 @@ PopupLeaderboardFake* BuildCelebration(Transform* parent, PopupEndGame* endGame)
     }
     panel->SetActive(false);
 
-    PopupParts p = MakePopup("PopupLeaderboardFake", parent, {900, 1240});
+    // The crown rises 70 over the card's top edge; the title band sits under it.
+    constexpr float kCrownReach = 70, kBandDown = 100;
+    PopupParts p = MakePopup("PopupLeaderboardFake", parent, {800, 1240}, kCrownReach);
     auto* pop = p.root->AddComponent<PopupLeaderboardFake>();
     pop->popEndGame = endGame;
     pop->panelBestScore = panel;
@@ -107,19 +141,22 @@ PopupLeaderboardFake* BuildCelebration(Transform* parent, PopupEndGame* endGame)
     pop->effectVuongMien = crown->transform();
     pop->clipNewBestScore = GameSounds::Get("best");
     pop->effectClipBestScore = GameSounds::Get("praise3");
-    Picture("Crown", p.card, "art/popup/crown.svg", {0, 560}, {240, 180});
-    Label("Title", p.card, {0, 430}, {760, 100}, "NEW BEST SCORE", 72, kGold);
+    Picture("Crown", p.card, "art/popup/crown.svg", {0, 620 + kCrownReach - 90}, {240, 180});
+    PopupTitle(p.card, "NEW BEST SCORE", 72, kGold, kBandDown);
     pop->numberScore =
         MakeNumberFont("Score", p.card, {0, 300}, 140, DigitStyle::Gold, NumberFont::Alignment::Center);
 
-    // Rows slide in from the right; the player's row rests high, then drops into place.
+    // Rows slide in from the right, seen only on the card; the player's row rests high, then
+    // drops into place.
+    constexpr float kRowWidth = 660;
+    Transform* ranking = CardClip("Ranking", p.card, 250);
     auto row = [&](const char* name, const char* art, float y, Color text) {
-        Image* bg = Picture(name, p.card, art, {1200, y}, {780, 120});
+        Image* bg = Picture(name, ranking, art, {1200, y}, {kRowWidth, 120});
         bg->SetType(Image::Type::Sliced);
         GameObject* go = bg->gameObject();
-        NumberFont* rank = MakeNumberFont("Rank", go->transform(), {-300, 0}, 64, DigitStyle::White,
-                                          NumberFont::Alignment::Center);
-        Text* score = Label("Score", go->transform(), {200, 0}, {320, 100}, "0", 60, text);
+        NumberFont* rank = MakeNumberFont("Rank", go->transform(), {-kRowWidth / 2 + 90, 0}, 64,
+                                          DigitStyle::White, NumberFont::Alignment::Center);
+        Text* score = Label("Score", go->transform(), {kRowWidth / 2 - 180, 0}, {300, 100}, "0", 60, text);
         score->SetAlignment(TextAnchor::MiddleRight);
         return std::pair<GameObject*, std::pair<NumberFont*, Text*>>{go, {rank, score}};
     };
@@ -200,6 +237,7 @@ void WireGamePlay(GameObject* go, GameManager* gm) {
 void BuildGameScene() {
     BuildScope scope;
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    GameObject::Create("InputManager")->AddComponent<InputManager>();
 
     GameObject* audioGo = GameObject::Create("AudioManager");
     auto* audio = audioGo->AddComponent<AudioManager>();
@@ -233,6 +271,7 @@ void BuildGameScene() {
     gm->popPause = [pauseRef] {
         if (pauseRef) pauseRef->Show();
     };
+    BuildMessagePopups(popups->transform(), gm);
 
     Canvas* loading = MakeCanvas("LoadingCanvas", 20);
     gm->popupLoadScene = BuildLoading(loading->transform());
@@ -245,7 +284,12 @@ void BuildGameScene() {
     gm->wireGamePlay = [gmRef](GameObject* go) {
         if (gmRef) WireGamePlay(go, gmRef.get());
     };
-    gm->returnBoardToPool = [](GameObject* go) {
+    auto* keeper = gmGo->AddComponent<GameBackdropKeeper>();
+    keeper->gameManager = gm;
+    Ref<GameBackdropKeeper> keeperRef = keeper;
+    gm->returnBoardToPool = [keeperRef](GameObject* go) {
+        // The still copy first: the cells leave the screen with the pool.
+        if (keeperRef) keeperRef->Leave(go);
         if (auto* board = go->GetComponentInChildren<GameBoardGenerator>(true)) board->PutBackToPool();
     };
 }
@@ -259,5 +303,6 @@ void RegisterGameScene() {
 #endif
     RegisterFlowHooks();
     RegisterServicesHooks();
+    RegisterLayoutHooks();
     SceneManager::Register("Game", BuildGameScene);
 }

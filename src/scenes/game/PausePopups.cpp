@@ -65,11 +65,11 @@ void OnClick(Button* button, T* target, void (T::*handler)()) {
 }  // namespace
 
 PopupContinue* BuildContinuePopup(Transform* parent, GameManager* gm) {
-    auto [root, card] = MakePopup("PopupContinue", parent, {880, 900});
+    auto [root, card] = MakePopup("PopupContinue", parent, {800, 900});
     auto* pop = root->AddComponent<PopupContinue>();
     pop->gameManager = gm;
-    Label("Title", card, {0, 320}, {760, 120}, "WELCOME BACK", 84, kGold)->SetOutlineWidth(3);
-    Label("Message", card, {0, 160}, {760, 120}, "Your last game is waiting.", 54, kSoftWhite);
+    PopupTitle(card, "WELCOME BACK", 84, kGold)->SetOutlineWidth(3);
+    Label("Message", card, {0, 160}, {700, 120}, "Your last game is waiting.", 54, kSoftWhite);
     OnClick(PillButton("ContinueGo", card, {0, -40}, "art/popup/button_green.svg",
                        "art/pause/icon_continue.svg", "CONTINUE"),
             pop, &PopupContinue::_OnclickContinue);
@@ -81,12 +81,12 @@ PopupContinue* BuildContinuePopup(Transform* parent, GameManager* gm) {
 
 PopupPause* BuildPausePopup(Transform* parent, GameManager* gm, AdsControl* ads,
                             PopupContinue* popupContinue) {
-    auto [root, card] = MakePopup("PopupPause", parent, {880, 1120});
+    auto [root, card] = MakePopup("PopupPause", parent, {800, 1080});
     auto* pop = root->AddComponent<PopupPause>();
     pop->gameManager = gm;
     pop->adsControl = ads;
     pop->popupContinue = popupContinue;
-    Label("Title", card, {0, 440}, {760, 120}, "PAUSED", 96, kGold)->SetOutlineWidth(3);
+    PopupTitle(card, "PAUSED", 96, kGold)->SetOutlineWidth(3);
     pop->btnMusic = Switch("MusicSwitch", card, {-170, 200}, "MUSIC", "art/pause/switch_music_on.svg",
                            "art/pause/switch_music_off.svg");
     pop->btnSound = Switch("SoundSwitch", card, {170, 200}, "SOUND", "art/pause/switch_sound_on.svg",

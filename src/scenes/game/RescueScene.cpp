@@ -30,14 +30,14 @@ tl::Button* MakeButton(tl::Image* img, std::function<void()> onClick) {
 }  // namespace
 
 PopupRescue* BuildRescuePopup(tl::Transform* parent, AdsControl* ads) {
-    auto [root, card] = MakePopup("PopupRescue", parent, {880, 1040});
+    auto [root, card] = MakePopup("PopupRescue", parent, {800, 1040});
 
     auto* pop = root->AddComponent<PopupRescue>();
     pop->adsControl = ads;
     pop->clipClock = GameSounds::Get("tick");
     tl::Ref<PopupRescue> ref(pop);
 
-    Label("Title", card, {-20, 400}, {640, 110}, "SECOND CHANCE", 68, kGold);
+    PopupTitle(card, "SECOND CHANCE", 68, kGold, kBandInset, kCloseSize + 16);
     Picture("Clock", card, "art/popup/clock_ring.svg", {0, 170}, {300, 300});
     pop->txtTime =
         MakeNumberFont("Time", card, {0, 170}, 150, DigitStyle::White, NumberFont::Alignment::Center);
@@ -52,7 +52,7 @@ PopupRescue* BuildRescuePopup(tl::Transform* parent, AdsControl* ads) {
     Picture("Icon", rescue->transform(), "art/popup/icon_video.svg", {-170, 8}, {96, 96});
     Label("Caption", rescue->transform(), {50, 8}, {380, 120}, "RESCUE", 70, tl::Color::white());
 
-    tl::Image* close = Picture("RescueClose", card, "art/popup/button_close.svg", {380, 470}, {120, 120});
+    tl::Image* close = PopupClose("RescueClose", card);
     MakeButton(close, [ref] {
         if (ref) ref->OnClick_Close();
     });

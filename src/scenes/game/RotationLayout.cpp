@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "puzzle/hold/HelpSaveBlock.h"
@@ -24,11 +25,10 @@ using tl::Image;
 using tl::Transform;
 using tl::Vector2;
 
-// Play-area units (the play area is scaled up to the screen): the button sits left of the
-// hold slot, level with it and in line with the left tray slot.
-constexpr Vector2 kButtonPos{-190, -452};
+// Play-area units (the play area is scaled up to the screen). The game-play layout places the
+// button; the counter rides at its top right.
 constexpr float kRing = 150, kFace = 112;
-constexpr Vector2 kCounterPos{-112, -388};
+constexpr Vector2 kCounterOffset{78, 64};
 constexpr Vector2 kCounterSize{76, 48};
 constexpr float kBadge = 46;
 constexpr float kBadgeInset = 66;  // from the slot's centre, towards its top-right corner
@@ -53,8 +53,8 @@ Image* Marker(const char* name, Transform* counter, const char* art, const char*
     return pill;
 }
 
-void BuildButton(Transform* area, ShapeRotationControl* rotation) {
-    Image* hit = Picture("RotationButton", area, "", kButtonPos, {kRing, kRing});
+void BuildButton(Transform* area, ShapeRotationControl* rotation, Vector2 at) {
+    Image* hit = Picture("RotationButton", area, "", at, {kRing, kRing});
     hit->SetColor(Color::clear());
     Clickable(hit, rotation, [](ShapeRotationControl* r) { r->OnClick_Rotation(); });
     Image* off = Picture("ModeOff", hit->transform(), "art/rotation/mode-off.svg", {0, 0}, {kRing, kRing});
@@ -64,7 +64,7 @@ void BuildButton(Transform* area, ShapeRotationControl* rotation) {
     Image* face = Picture("Face", hit->transform(), "art/rotation/button-face.svg", {0, 0}, {kFace, kFace});
 
     Image* frame =
-        Picture("RotationCounter", area, "art/rotation/counter-frame.svg", kCounterPos, kCounterSize);
+        Picture("RotationCounter", area, "art/rotation/counter-frame.svg", at + kCounterOffset, kCounterSize);
     tl::Text* number = Label("Number", frame->transform(), {0, 2}, kCounterSize, "0", 30, kGold);
 
     rotation->btnRotaion = hit;
@@ -100,37 +100,36 @@ void BuildBadges(Transform* tray, Transform* holdArea, ShapeRotationControl* rot
 }
 
 void BuildOffer(Transform* root, ShapeRotationControl* rotation) {
-    auto [popup, c] = MakePopup("PopupBuyRotation", root, {820, 860});
-    c->SetAnchoredPosition({0, 40});
-    Label("Title", c, {0, 330}, {700, 110}, "MORE TURNS", 78, kGold);
-    Picture("Icon", c, "art/rotation/offer-icon.svg", {0, 100}, {300, 300});
+    auto [popup, c] = MakePopup("PopupBuyRotation", root, {760, 900});
+    PopupTitle(c, "MORE TURNS", 78, kGold, kBandInset, kCloseSize + 16);
+    Picture("Icon", c, "art/rotation/offer-icon.svg", {0, 140}, {260, 260});
     std::string add = std::to_string(rotation->numberRotationAdd);
-    Label("Body", c, {0, -110}, {720, 150}, "Watch a short video\nfor " + add + " more turns", 50,
-          kSoftWhite);
+    Label("Body", c, {0, -80}, {660, 150}, "Watch a short video\nfor " + add + " more turns", 50, kSoftWhite);
 
-    Image* buy = Picture("Buy", c, "art/popup/button_green.svg", {0, -290}, {440, 170});
+    Image* buy = Picture("Buy", c, "art/popup/button_green.svg", {0, -280}, {440, 170});
     Clickable(buy, rotation, [](ShapeRotationControl* r) { r->OnClick_Buy(); });
     Picture("Icon", buy->transform(), "art/popup/icon_video.svg", {-100, 8}, {84, 84});
     Label("Caption", buy->transform(), {50, 8}, {240, 120}, "+" + add, 76, Color::white());
 
-    Image* close = Picture("Close", c, "art/popup/button_close.svg", {350, 370}, {110, 110});
+    Image* close = PopupClose("Close", c);
     Clickable(close, rotation, [](ShapeRotationControl* r) { r->OnClick_CloseBuy(); });
 
     rotation->popupBuy = popup->GetComponent<MenuAnim>();
 }
 
-void BuildHand(Transform* root, HelpSaveBlock* helpSave) {
+tl::CanvasGroup* BuildHand(Transform* root, HelpSaveBlock* helpSave) {
     // The fingertip of the hand art, at (46, 4) of its 128 x 128, is the point it shows.
     Image* hand = Picture("HoldHintHand", root, "art/tutorial/hand.svg", {0, 0}, {170, 170});
     hand->transform()->SetPivot({46.0f / 128.0f, 1.0f - 4.0f / 128.0f});
     hand->gameObject()->SetActive(false);
     helpSave->imgHand = hand;
+    return hand->gameObject()->AddComponent<tl::CanvasGroup>();
 }
 
 }  // namespace
 
 RotationParts BuildRotationParts(Transform* root, ShapeRotationControl* rotation, HelpSaveBlock* helpSave,
-                                 ShapeParent* holdParent) {
+                                 ShapeParent* holdParent, Vector2 buttonAt) {
     RotationParts parts;
     Transform* area = root ? root->Find("PlayArea") : nullptr;
     if (!area || !rotation) {
@@ -139,8 +138,9 @@ RotationParts BuildRotationParts(Transform* root, ShapeRotationControl* rotation
     }
     Transform* tray = area->Find("Tray");
     Transform* holdArea = area->Find("HoldArea");
-    BuildButton(area, rotation);
+    BuildButton(area, rotation, buttonAt);
     parts.button = rotation->btnRotaion ? rotation->btnRotaion->gameObject() : nullptr;
+    parts.counter = rotation->imgFrameNumber ? rotation->imgFrameNumber->transform() : nullptr;
     if (tray) BuildBadges(tray, holdArea, rotation, holdParent);
     if (holdArea) {
         if (Transform* frame = holdArea->Find("HoldFrame"))
@@ -150,7 +150,7 @@ RotationParts BuildRotationParts(Transform* root, ShapeRotationControl* rotation
     }
     BuildOffer(root, rotation);
     if (helpSave) {
-        BuildHand(root, helpSave);
+        parts.hand = BuildHand(root, helpSave);
         if (holdParent && holdParent->saveBlockParent)
             helpSave->saveBlockParent = holdParent->saveBlockParent;
     }

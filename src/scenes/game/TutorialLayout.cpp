@@ -34,11 +34,13 @@ Image* Hand(const char* name, Transform* parent) {
 
 }  // namespace
 
-void BuildTutorial(HelpNewControl* help, Transform* playArea, Transform* shapeSlot,
-                   GameObject* rotationButton) {
-    if (!help || !playArea) return;
+TutorialParts BuildTutorial(HelpNewControl* help, Transform* playArea, Transform* shapeSlot,
+                            GameObject* rotationButton) {
+    TutorialParts parts;
+    if (!help || !playArea) return parts;
     // The overlay takes every press, so the screen's buttons wait; a press on it still
-    // reaches the game controller above it, which picks the tutorial's shape.
+    // reaches the game controller above it, which picks the tutorial's shape. The game-play
+    // layout keeps it covering the screen.
     Image* overlay = Picture("TutorialOverlay", playArea, "art/tutorial/overlay.svg", {1400, 2400});
     overlay->SetRaycastTarget(true);
     overlay->transform()->SetAsFirstSibling();
@@ -53,6 +55,8 @@ void BuildTutorial(HelpNewControl* help, Transform* playArea, Transform* shapeSl
     Canvas* layer = hands->AddComponent<Canvas>();
     layer->SetOverrideSorting(true);
     layer->SetSortingOrder(kHandsOrder);
+    parts.hands = hands->AddComponent<CanvasGroup>();
+    parts.overlay = overlay->transform();
 
     Image* hand = Hand("Hand", hands->transform());
 
@@ -75,4 +79,5 @@ void BuildTutorial(HelpNewControl* help, Transform* playArea, Transform* shapeSl
     help->objHandBtnRotation = point;
     help->objBtnRotation = rotationButton;
     help->steps = TutorialSteps::Load();
+    return parts;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 namespace tl {
+class CanvasGroup;
 class GameObject;
 class Transform;
 }  // namespace tl
@@ -12,5 +13,9 @@ class HelpNewControl;
 // the tray, so those stay bright while the rest of the screen dims) and wires `help`:
 // its steps, the slot it deals into and the rotation button it lifts in the last step
 // (may be null).
-void BuildTutorial(HelpNewControl* help, tl::Transform* playArea, tl::Transform* shapeSlot,
-                   tl::GameObject* rotationButton);
+struct TutorialParts {
+    tl::Transform* overlay = nullptr;  // the dimming overlay
+    tl::CanvasGroup* hands = nullptr;  // the hands' layer
+};
+TutorialParts BuildTutorial(HelpNewControl* help, tl::Transform* playArea, tl::Transform* shapeSlot,
+                            tl::GameObject* rotationButton);

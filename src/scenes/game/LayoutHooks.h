@@ -1,0 +1,4 @@
+// The game screen's layout in the dump (docs/testing.md): the `layout` field.
+#pragma once
+
+void RegisterLayoutHooks();
