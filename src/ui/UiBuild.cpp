@@ -101,12 +101,16 @@ Image* PopupClose(const char* name, Transform* card, float inset) {
 Transform* CardClip(const char* name, Transform* card, float top) {
     Vector2 size = card->sizeDelta();
     float bottom = -size.y / 2 + kCardShadow + 8;
-    // The pivot at the card's centre: children keep the card's own coordinates.
     GameObject* go = GameObject::Create(name, card);
-    go->transform()->SetPivot({0.5f, -bottom / (top - bottom)});
+    float centre = (top + bottom) / 2;
+    go->transform()->SetAnchoredPosition({0, centre});
     go->transform()->SetSizeDelta({size.x - 2 * 12, top - bottom});
     go->AddComponent<RectMask2D>();
-    return go->transform();
+    // The content's origin at the card's centre: what goes in keeps the card's coordinates.
+    GameObject* content = GameObject::Create("Content", go->transform());
+    content->transform()->SetAnchoredPosition({0, -centre});
+    content->transform()->SetSizeDelta({0, 0});
+    return content->transform();
 }
 
 }  // namespace UiBuild

@@ -144,12 +144,12 @@ PopupLeaderboardFake* BuildCelebration(Transform* parent, PopupEndGame* endGame)
     Picture("Crown", p.card, "art/popup/crown.svg", {0, 620 + kCrownReach - 90}, {240, 180});
     PopupTitle(p.card, "NEW BEST SCORE", 72, kGold, kBandDown);
     pop->numberScore =
-        MakeNumberFont("Score", p.card, {0, 300}, 140, DigitStyle::Gold, NumberFont::Alignment::Center);
+        MakeNumberFont("Score", p.card, {0, 315}, 140, DigitStyle::Gold, NumberFont::Alignment::Center);
 
     // Rows slide in from the right, seen only on the card; the player's row rests high, then
     // drops into place.
     constexpr float kRowWidth = 660;
-    Transform* ranking = CardClip("Ranking", p.card, 250);
+    Transform* ranking = CardClip("Ranking", p.card, 255);
     auto row = [&](const char* name, const char* art, float y, Color text) {
         Image* bg = Picture(name, ranking, art, {1200, y}, {kRowWidth, 120});
         bg->SetType(Image::Type::Sliced);
@@ -160,7 +160,7 @@ PopupLeaderboardFake* BuildCelebration(Transform* parent, PopupEndGame* endGame)
         score->SetAlignment(TextAnchor::MiddleRight);
         return std::pair<GameObject*, std::pair<NumberFont*, Text*>>{go, {rank, score}};
     };
-    const float firstY = 120, step = -140;
+    const float firstY = 130, step = -135;
     auto you = row("PlayerYou", "art/popup/row_you.svg", firstY, Color::FromRGBA8(90, 45, 0));
     auto* playerYou = you.first->AddComponent<PlayerYou>();
     playerYou->numberRank = you.second.first;
