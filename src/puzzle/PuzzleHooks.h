@@ -30,5 +30,7 @@ tl::Vector2 PressPixel(ShapeInfo* shape);
 // A finger pressing at `from`, moving in `frames` steps to `to` (window pixels), releasing there.
 constexpr int kDragFrames = 12;
 tl::script::CommandResult FingerDrag(tl::Vector2 from, tl::Vector2 to, int frames = kDragFrames);
+// A finger dragging the shape of tray slot `slot` onto the hold slot.
+tl::script::CommandResult Park(int slot);
 
 }  // namespace PuzzleHooks

@@ -12,12 +12,9 @@
 #include "puzzle/rotation/ShapeParent.h"
 #include "puzzle/tray/ShapeInfo.h"
 
-namespace {
-
 using Json = nlohmann::json;
-using namespace PuzzleHooks;
 
-tl::script::CommandResult Park(int slot) {
+tl::script::CommandResult PuzzleHooks::Park(int slot) {
     using tl::script::CommandResult;
     GamePlay* play = Play();
     if (!play || !play->spawner || !play->saveBox) return CommandResult::Fail("park: no game in progress");
@@ -27,8 +24,6 @@ tl::script::CommandResult Park(int slot) {
     tl::Vector2 to = play->saveBox->transform()->position().xy() - tl::Vector2{0, GamePlay::kLift};
     return FingerDrag(PressPixel(shape), tl::Camera::WorldToPixel(to));
 }
-
-}  // namespace
 
 void PuzzleHooks::RegisterHold() {
     using tl::script::ScriptRunner;

@@ -47,6 +47,25 @@ CommandResult Place(const std::string& slot, int row, int col) {
     return FingerDrag(PressPixel(shape), tl::Camera::WorldToPixel(finger), kDragFrames);
 }
 
+// The first tray or held shape that fits, placed on the first cell where it fits (row-major);
+// when none fits and the hold slot is empty, the first tray shape is parked. Play that goes on
+// for as long as the board allows, whatever the bag deals.
+CommandResult AutoPlace() {
+    GamePlay* play = Play();
+    if (!play) return CommandResult::Fail("autoplace: no game in progress");
+    for (const char* slot : {"0", "1", "2", "hold"}) {
+        ShapeInfo* shape = SlotShape(play, slot);
+        if (!shape || !shape->IsCanAction()) continue;
+        for (int r = 0; r < play->TotalRows(); ++r)
+            for (int c = 0; c < play->TotalColumns(); ++c)
+                if (!play->CanPlaceShape(play->GetBlockGrid(r, c), shape).empty()) return Place(slot, r, c);
+    }
+    if (!SlotShape(play, "hold"))
+        for (int slot = 0; slot < 3; ++slot)
+            if (SlotShape(play, std::to_string(slot))) return Park(slot);
+    return CommandResult::Fail("autoplace: nothing fits");
+}
+
 std::string CheckSlot(const char* command, const ScriptCall& c) {
     const std::string& s = c.Str(0);
     if (s == "hold" || s == "0" || s == "1" || s == "2") return "";
@@ -102,6 +121,7 @@ void PuzzleHooks::RegisterPlay() {
     ScriptRunner::RegisterCommand(
         "place", {"sii", [](const ScriptCall& c) { return Place(c.Str(0), c.Int(1), c.Int(2)); },
                   [](const ScriptCall& c) { return CheckSlot("place", c); }});
+    ScriptRunner::RegisterCommand("autoplace", {"", [](const ScriptCall&) { return AutoPlace(); }, {}});
     ScriptRunner::RegisterCommand(
         "tapshape", {"s",
                      [](const ScriptCall& c) {
