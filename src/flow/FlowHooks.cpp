@@ -10,7 +10,9 @@
 #include "flow/PopupLoadScene.h"
 #include "flow/PopupPause.h"
 #include "platform/core/Scene.h"
+#include "platform/device/Device.h"
 #include "platform/script/Dump.h"
+#include "platform/script/ScriptRunner.h"
 #include "ui/ButtonSwitch.h"
 #include "ui/Popup.h"
 
@@ -32,9 +34,30 @@ Json Switch(const ButtonSwitch* s) {
     return {{"isActive", s->isActive}, {"faceOn", s->ShowsActiveFace()}};
 }
 
+// The reachability a `network` word stands for; -1 for detection.
+int Reachability(const std::string& word) {
+    if (word == "offline") return static_cast<int>(tl::NetworkReachability::NotReachable);
+    if (word == "online") return static_cast<int>(tl::NetworkReachability::ReachableViaLocalAreaNetwork);
+    return -1;
+}
+
 }  // namespace
 
 void RegisterFlowHooks() {
+    using tl::script::ScriptCall;
+    using tl::script::ScriptRunner;
+    // The device's network from now on: what the no-connection notice asks.
+    ScriptRunner::RegisterCommand("network", {"s",
+                                              [](const ScriptCall& c) {
+                                                  tl::Device::ForceReachability(Reachability(c.Str(0)));
+                                                  return tl::script::CommandResult::Done();
+                                              },
+                                              [](const ScriptCall& c) -> std::string {
+                                                  const std::string& w = c.Str(0);
+                                                  return w == "offline" || w == "online" || w == "detect"
+                                                             ? ""
+                                                             : "network: offline, online or detect";
+                                              }});
     using tl::script::Dump::RegisterField;
     RegisterField("popups", [] {
         Json out = Json::object();

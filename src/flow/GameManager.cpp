@@ -4,6 +4,7 @@
 
 #include "flow/FlowKeys.h"
 #include "flow/PopupLoadScene.h"
+#include "flow/PopupNoInternet.h"
 #include "foundations/ZorbPlayerPrefs.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
@@ -60,6 +61,7 @@ void GameManager::SetupGamePlay() {
         wireGamePlay(go);
     else
         Debug::LogWarning("GameManager: nothing wires '{0}'", go->name);
+    if (popupNoInternet && PopupNoInternet::CheckShow()) popupNoInternet->Show();
 }
 
 void GameManager::Replay(float delay) {

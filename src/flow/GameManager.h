@@ -13,6 +13,7 @@
 
 class AdsControl;
 class PopupLoadScene;
+class PopupNoInternet;
 
 class GameManager : public tl::Component {
   public:
@@ -22,6 +23,8 @@ class GameManager : public tl::Component {
     // Configuration (set by the scene).
     tl::Ref<AdsControl> adsControl;
     tl::Ref<PopupLoadScene> popupLoadScene;
+    // Shown at every new game while the device is offline.
+    tl::Ref<PopupNoInternet> popupNoInternet;
     // The end-of-game entry (the new-best celebration); receives the final score.
     std::function<void(int)> popLeaderboardFake;
     // Pause and rescue popups, wired once they exist.
@@ -45,7 +48,8 @@ class GameManager : public tl::Component {
     void Replay(float delay);
     // Returns the board cells to their pool and destroys the controller.
     void DestroyCurrentGamePlay();
-    // Wires the current controller (no-op without one).
+    // Wires the current controller (no-op without one), then shows the no-connection notice
+    // when the device is offline.
     void SetupGamePlay();
     void ShowAds();
 

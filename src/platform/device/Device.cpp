@@ -106,6 +106,18 @@ int& ForcedReach() {
     static int r = -1;
     return r;
 }
+// TESSALOOM_NETWORK pins the answer for one run: "offline" or "online"; unset detects.
+int ReachFromEnvironment() {
+    const char* v = std::getenv("TESSALOOM_NETWORK");
+    if (!v || !*v) return -1;
+    const std::string_view value = v;
+    if (value == "offline") return static_cast<int>(NetworkReachability::NotReachable);
+    if (value == "online") return static_cast<int>(NetworkReachability::ReachableViaLocalAreaNetwork);
+    static bool warned = false;
+    if (!warned) Debug::LogWarning("Device: TESSALOOM_NETWORK '{0}' is neither offline nor online", value);
+    warned = true;
+    return -1;
+}
 std::string& Opener() {
     static std::string program = "xdg-open";
     return program;
@@ -234,6 +246,7 @@ int Device::ScreenHeight() {
 
 NetworkReachability Device::InternetReachability() {
     if (ForcedReach() >= 0) return static_cast<NetworkReachability>(ForcedReach());
+    if (int pinned = ReachFromEnvironment(); pinned >= 0) return static_cast<NetworkReachability>(pinned);
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
     bool up = false;

@@ -32,9 +32,11 @@ struct Device {
     static int ScreenWidth();
     static int ScreenHeight();
 
-    // Any interface up besides loopback counts as reachable; tests may force a value.
+    // Any interface up besides loopback counts as reachable. The environment variable
+    // TESSALOOM_NETWORK=offline|online pins the answer for a run; ForceReachability pins it
+    // in this process above both (-1 lifts it again).
     static NetworkReachability InternetReachability();
-    static void ForceReachability(int value);  // -1 restores detection
+    static void ForceReachability(int value);
 
     // Opens http, https and store (market:) links with the system opener, started with an
     // argument vector (never a shell). False when refused or the opener cannot start.

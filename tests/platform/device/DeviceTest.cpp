@@ -161,6 +161,34 @@ TEST(Device, IdentityAndFacts) {
     Device::ForceReachability(-1);
 }
 
+TEST(Device, TheEnvironmentPinsReachabilityAndAForcedValueWinsOverIt) {
+    using tl::NetworkReachability;
+    EnvGuard env;
+    env.Set("TESSALOOM_NETWORK", nullptr);
+    Device::ForceReachability(-1);
+    const NetworkReachability detected = Device::InternetReachability();
+    Debug::SetEchoToStderr(false);
+    const struct {
+        const char* setting;
+        int forced;
+        NetworkReachability expected;
+    } cases[] = {
+        {"offline", -1, NetworkReachability::NotReachable},
+        {"online", -1, NetworkReachability::ReachableViaLocalAreaNetwork},
+        {"offline", 1, NetworkReachability::ReachableViaCarrierDataNetwork},
+        {"online", 0, NetworkReachability::NotReachable},
+        {"sometimes", -1, detected},
+        {"", -1, detected},
+    };
+    for (const auto& c : cases) {
+        env.Set("TESSALOOM_NETWORK", c.setting);
+        Device::ForceReachability(c.forced);
+        EXPECT_EQ(Device::InternetReachability(), c.expected) << "'" << c.setting << "' forced " << c.forced;
+    }
+    Debug::SetEchoToStderr(true);
+    Device::ForceReachability(-1);
+}
+
 TEST(Device, OpenUrlStartsTheOpenerWithoutAShell) {
     std::string dir = ::testing::TempDir() + "tessaloom-open-" + std::to_string(getpid());
     std::filesystem::create_directories(dir);

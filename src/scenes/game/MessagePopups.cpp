@@ -1,0 +1,77 @@
+#include "scenes/game/MessagePopups.h"
+
+#include "flow/GameManager.h"
+#include "flow/PopupLoading.h"
+#include "flow/PopupMessage.h"
+#include "flow/PopupNoInternet.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "ui/UiBuild.h"
+
+using namespace tl;
+
+using namespace UiBuild;
+
+namespace {
+
+// Every text of these popups, in English until the game has languages.
+namespace Texts {
+constexpr const char* kLoading = "LOADING";
+constexpr const char* kNoInternetTitle = "NO CONNECTION";
+constexpr const char* kNoInternetMessage = "Connect to the internet, then tap OK.";
+constexpr const char* kOk = "OK";
+}  // namespace Texts
+
+// The green OK pill, pressing into handler while target lives.
+template <typename T>
+void OkButton(const char* name, Transform* card, Vector2 pos, T* target, void (T::*handler)()) {
+    Image* img = Picture(name, card, "art/popup/button_green.svg", pos, {460, 170});
+    img->SetRaycastTarget(true);
+    Button* button = img->gameObject()->AddComponent<Button>();
+    button->SetTargetGraphic(img);
+    Label("Caption", img->transform(), {0, 8}, {400, 120}, Texts::kOk, 72, Color::white())
+        ->SetOutlineWidth(2);
+    Ref<T> ref = target;
+    button->onClick.AddListener([ref, handler] {
+        if (ref) (ref.get()->*handler)();
+    });
+}
+
+PopupLoading* BuildLoading(Transform* parent) {
+    auto [root, card] = MakePopup("PopupLoading", parent, {480, 480});
+    auto* pop = root->AddComponent<PopupLoading>();
+    pop->imgLoading = Picture("Spinner", card, "art/popup/spinner.svg", {0, 40}, {250, 250})->transform();
+    Label("Caption", card, {0, -160}, {420, 80}, Texts::kLoading, 52, kSoftWhite);
+    return pop;
+}
+
+PopupMessage* BuildMessage(Transform* parent) {
+    auto [root, card] = MakePopup("PopupMessage", parent, {880, 700});
+    auto* pop = root->AddComponent<PopupMessage>();
+    pop->txtMessage = Label("Message", card, {0, 100}, {760, 320}, "", 58, kSoftWhite);
+    OkButton("MessageOk", card, {0, -220}, pop, &PopupMessage::OnClick_OK);
+    return pop;
+}
+
+PopupNoInternet* BuildNoInternet(Transform* parent) {
+    auto [root, card] = MakePopup("PopupNoInternet", parent, {880, 1000});
+    auto* pop = root->AddComponent<PopupNoInternet>();
+    Picture("Icon", card, "art/popup/no_connection.svg", {0, 270}, {280, 280});
+    Label("Title", card, {0, 50}, {760, 120}, Texts::kNoInternetTitle, 84, kGold)->SetOutlineWidth(3);
+    Label("Message", card, {0, -100}, {760, 160}, Texts::kNoInternetMessage, 54, kSoftWhite);
+    OkButton("NoInternetOk", card, {0, -320}, pop, &PopupNoInternet::OnClick_OK);
+    return pop;
+}
+
+}  // namespace
+
+MessagePopups BuildMessagePopups(Transform* parent, GameManager* gm) {
+    MessagePopups built{};
+    built.message = BuildMessage(parent);
+    built.noInternet = BuildNoInternet(parent);
+    // Last, so the spinner stands above a message it waits with.
+    built.loading = BuildLoading(parent);
+    if (gm) gm->popupNoInternet = built.noInternet;
+    return built;
+}
