@@ -8,6 +8,8 @@
 #include <typeinfo>
 
 #include "flow/PopupLoadScene.h"
+#include "flow/PopupLoading.h"
+#include "flow/PopupMessage.h"
 #include "flow/PopupPause.h"
 #include "platform/core/Scene.h"
 #include "platform/device/Device.h"
@@ -58,6 +60,31 @@ void RegisterFlowHooks() {
                                                              ? ""
                                                              : "network: offline, online or detect";
                                               }});
+    // The message and the spinner as the screens that use them will open them.
+    ScriptRunner::RegisterCommand("message",
+                                  {"s*",
+                                   [](const ScriptCall& c) {
+                                       PopupMessage* pop = tl::FindObjectOfType<PopupMessage>(true);
+                                       if (!pop)
+                                           return tl::script::CommandResult::Fail("message: no PopupMessage");
+                                       pop->Show(c.Str(0));
+                                       return tl::script::CommandResult::Done();
+                                   },
+                                   nullptr});
+    ScriptRunner::RegisterCommand(
+        "spinner", {"s",
+                    [](const ScriptCall& c) {
+                        PopupLoading* pop = tl::FindObjectOfType<PopupLoading>(true);
+                        if (!pop) return tl::script::CommandResult::Fail("spinner: no PopupLoading");
+                        if (c.Str(0) == "on")
+                            pop->Show();
+                        else
+                            pop->Hide();
+                        return tl::script::CommandResult::Done();
+                    },
+                    [](const ScriptCall& c) -> std::string {
+                        return c.Str(0) == "on" || c.Str(0) == "off" ? "" : "spinner: on or off";
+                    }});
     using tl::script::Dump::RegisterField;
     RegisterField("popups", [] {
         Json out = Json::object();

@@ -47,20 +47,20 @@ PopupLoading* BuildLoading(Transform* parent) {
 }
 
 PopupMessage* BuildMessage(Transform* parent) {
-    auto [root, card] = MakePopup("PopupMessage", parent, {880, 700});
+    auto [root, card] = MakePopup("PopupMessage", parent, {800, 640});
     auto* pop = root->AddComponent<PopupMessage>();
-    pop->txtMessage = Label("Message", card, {0, 100}, {760, 320}, "", 58, kSoftWhite);
-    OkButton("MessageOk", card, {0, -220}, pop, &PopupMessage::OnClick_OK);
+    pop->txtMessage = Label("Message", card, {0, 90}, {700, 300}, "", 58, kSoftWhite);
+    OkButton("MessageOk", card, {0, -180}, pop, &PopupMessage::OnClick_OK);
     return pop;
 }
 
 PopupNoInternet* BuildNoInternet(Transform* parent) {
-    auto [root, card] = MakePopup("PopupNoInternet", parent, {880, 1000});
+    auto [root, card] = MakePopup("PopupNoInternet", parent, {800, 1000});
     auto* pop = root->AddComponent<PopupNoInternet>();
-    Picture("Icon", card, "art/popup/no_connection.svg", {0, 270}, {280, 280});
-    Label("Title", card, {0, 50}, {760, 120}, Texts::kNoInternetTitle, 84, kGold)->SetOutlineWidth(3);
-    Label("Message", card, {0, -100}, {760, 160}, Texts::kNoInternetMessage, 54, kSoftWhite);
-    OkButton("NoInternetOk", card, {0, -320}, pop, &PopupNoInternet::OnClick_OK);
+    PopupTitle(card, Texts::kNoInternetTitle, 84, kGold)->SetOutlineWidth(3);
+    Picture("Icon", card, "art/popup/no_connection.svg", {0, 190}, {260, 260});
+    Label("Message", card, {0, -70}, {700, 160}, Texts::kNoInternetMessage, 54, kSoftWhite);
+    OkButton("NoInternetOk", card, {0, -290}, pop, &PopupNoInternet::OnClick_OK);
     return pop;
 }
 

@@ -1,6 +1,7 @@
-// The no-connection notice through the real program: an offline start shows it over the game,
-// which it keeps from the player's touches; its OK leaves it open while the device is still
-// offline and closes it once the device is online. An online start shows nothing.
+// The message popups through the real program. An offline start shows the no-connection notice
+// over the game, which it keeps from the player's touches; its OK leaves it open while the
+// device is still offline and closes it once the device is online; an online start shows
+// nothing. The message's OK closes it; the spinner shows and hides.
 #include <cstdlib>
 
 #include "PlayHarness.h"
@@ -52,6 +53,20 @@ TEST_F(Play, AnOnlineStartShowsNoNotice) {
     ASSERT_TRUE(start.contains("popups"));
     EXPECT_FALSE(Popup(start, "PopupNoInternet"));
     EXPECT_TRUE(start["popups"].contains("PopupNoInternet")) << "the notice is in the scene, hidden";
+}
+
+TEST_F(Play, TheMessageClosesWithItsOkAndTheSpinnerShowsUntilHidden) {
+    NetworkSetting online("online");
+    RunResult r = Tessaloom(kSetup + kReady +
+                            "message \"Score sent.\"\nwait 0.5\n dump message.json\n"
+                            "tap MessageOk\nwait 0.5\n dump closed.json\n"
+                            "spinner on\nwait 0.5\n dump spinning.json\n"
+                            "spinner off\nwait 0.5\n dump stopped.json\n");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(Popup(Dump("message"), "PopupMessage"));
+    EXPECT_FALSE(Popup(Dump("closed"), "PopupMessage"));
+    EXPECT_TRUE(Popup(Dump("spinning"), "PopupLoading"));
+    EXPECT_FALSE(Popup(Dump("stopped"), "PopupLoading"));
 }
 
 }  // namespace
