@@ -1,5 +1,7 @@
 #include "ui/UiBuild.h"
 
+#include <algorithm>
+
 #include "platform/ui/Canvas.h"
 #include "ui/FitInParent.h"
 #include "ui/MenuAnim.h"
@@ -82,8 +84,8 @@ Text* PopupTitle(Transform* card, const std::string& text, float fontSize, Color
                           {width, kBandHeight});
     band->SetType(Image::Type::Sliced);
     if (auto s = band->sprite()) s->SetBorder({40, 40, 40, 40});
-    Text* title = Label("Title", card, {0, BandCentre(card, inset)}, {width - 2 * endRoom - 40, kBandHeight},
-                        text, fontSize, color);
+    Text* title = Label("Title", card, {0, BandCentre(card, inset)},
+                        {width - 2 * std::max(endRoom, 20.0f), kBandHeight}, text, fontSize, color);
     // A long title shrinks to its band instead of running under the close button.
     title->SetWrap(false);
     title->SetResizeTextMaxSize(fontSize);
@@ -93,7 +95,7 @@ Text* PopupTitle(Transform* card, const std::string& text, float fontSize, Color
 }
 
 Image* PopupClose(const char* name, Transform* card, float inset) {
-    float x = card->sizeDelta().x / 2 - kBandSide - 16 - kCloseSize / 2;
+    float x = card->sizeDelta().x / 2 - kBandSide - 10 - kCloseSize / 2;
     return Picture(name, card, "art/popup/button_close.svg", {x, BandCentre(card, inset)},
                    {kCloseSize, kCloseSize});
 }

@@ -51,7 +51,9 @@ float BandCentre(tl::Transform* card, float inset = kBandInset);
 tl::Text* PopupTitle(tl::Transform* card, const std::string& text, float fontSize, tl::Color color,
                      float inset = kBandInset, float endRoom = 0);
 // The close button's picture in the right end of the title band; the caller makes it a button.
+// A title beside it keeps kCloseRoom free at both ends of the band.
 constexpr float kCloseSize = 96;
+constexpr float kCloseRoom = kCloseSize + 44;
 tl::Image* PopupClose(const char* name, tl::Transform* card, float inset = kBandInset);
 // An object that clips its children to the card, from `top` (card units) down to the shadow;
 // its children keep the card's coordinates.

@@ -19,6 +19,9 @@ bool SdlDrawContext::Tint(SDL_Texture* texture, Color tint) {
     if (a == 0) return false;
     SDL_SetTextureColorMod(texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
     SDL_SetTextureAlphaMod(texture, a);
+    // Opaque art at full alpha looks the same copied as blended, and copies much faster.
+    bool copy = a == 255 && TextureCache::IsOpaque(texture);
+    SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return true;
 }
 
@@ -108,6 +111,7 @@ void SdlDrawContext::DrawTriangles(SDL_Texture* texture, const Vector2* local, c
         // Geometry takes the vertex colour; the texture's own mod must not tint twice.
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
     SDL_Color c{ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), a};
     vertices_.resize(static_cast<size_t>(count));

@@ -140,6 +140,27 @@ const TextureCache::Entry* TextureCache::Get(const Sprite& sprite, float pixelW,
     return GetScaled(sprite, scale);
 }
 
+namespace {
+
+// Marks a texture whose every pixel is opaque (its user data points here).
+char g_opaqueTag;
+
+bool AllOpaque(SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(s)) return false;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool TextureCache::IsOpaque(SDL_Texture* texture) {
+    return texture && SDL_GetTextureUserData(texture) == &g_opaqueTag;
+}
+
 const TextureCache::Entry* TextureCache::GetScaled(const Sprite& sprite, float scale) {
     Vector2 native = sprite.size();
     float longer = std::max(native.x, native.y);
@@ -156,9 +177,11 @@ const TextureCache::Entry* TextureCache::GetScaled(const Sprite& sprite, float s
             slot.entry.w = s->w;
             slot.entry.h = s->h;
             slot.entry.scale = native.x > 0 ? s->w / native.x : 1;
+            bool opaque = AllOpaque(s);
             SDL_FreeSurface(s);
             if (slot.entry.texture) {
                 SDL_SetTextureBlendMode(slot.entry.texture, SDL_BLENDMODE_BLEND);
+                if (opaque) SDL_SetTextureUserData(slot.entry.texture, &g_opaqueTag);
             } else {
                 Debug::LogError("TextureCache: cannot upload {0}: {1}", sprite.name(), SDL_GetError());
             }
@@ -177,7 +200,10 @@ SDL_Texture* TextureCache::White() {
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
     white_ = SDL_CreateTextureFromSurface(renderer_, s);
     SDL_FreeSurface(s);
-    if (white_) SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+    if (white_) {
+        SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureUserData(white_, &g_opaqueTag);
+    }
     return white_;
 }
 

@@ -77,6 +77,9 @@ class TextureCache {
     const Entry* Get(const Sprite& sprite, float pixelW, float pixelH);
     // The texture at (at least) the given scale of the native size: 9-slices use it.
     const Entry* GetScaled(const Sprite& sprite, float scale);
+    // True for a texture of this cache with no transparent pixel: drawn at full alpha it may
+    // be copied instead of blended, which costs the software renderer far less.
+    static bool IsOpaque(SDL_Texture* texture);
     // A 4x4 opaque white texture for solid quads.
     SDL_Texture* White();
 

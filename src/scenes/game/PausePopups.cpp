@@ -98,10 +98,10 @@ PopupPause* BuildPausePopup(Transform* parent, GameManager* gm, AdsControl* ads,
     pop->btnSound->OnClick.AddListener([ref] {
         if (ref) ref->OnClick_Sound();
     });
-    OnClick(PillButton("PauseContinue", card, {0, -170}, "art/popup/button_green.svg",
+    OnClick(PillButton("PauseContinue", card, {0, -155}, "art/popup/button_green.svg",
                        "art/pause/icon_continue.svg", "CONTINUE"),
             pop, &PopupPause::OnClick_Continue);
-    OnClick(PillButton("PauseReplay", card, {0, -380}, "art/pause/button_orange.svg",
+    OnClick(PillButton("PauseReplay", card, {0, -360}, "art/pause/button_orange.svg",
                        "art/popup/icon_replay.svg", "REPLAY"),
             pop, &PopupPause::OnClick_Replay);
     return pop;

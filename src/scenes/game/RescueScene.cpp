@@ -30,14 +30,14 @@ tl::Button* MakeButton(tl::Image* img, std::function<void()> onClick) {
 }  // namespace
 
 PopupRescue* BuildRescuePopup(tl::Transform* parent, AdsControl* ads) {
-    auto [root, card] = MakePopup("PopupRescue", parent, {800, 1040});
+    auto [root, card] = MakePopup("PopupRescue", parent, {860, 1040});
 
     auto* pop = root->AddComponent<PopupRescue>();
     pop->adsControl = ads;
     pop->clipClock = GameSounds::Get("tick");
     tl::Ref<PopupRescue> ref(pop);
 
-    PopupTitle(card, "SECOND CHANCE", 68, kGold, kBandInset, kCloseSize + 16);
+    PopupTitle(card, "SECOND CHANCE", 68, kGold, kBandInset, kCloseRoom);
     Picture("Clock", card, "art/popup/clock_ring.svg", {0, 170}, {300, 300});
     pop->txtTime =
         MakeNumberFont("Time", card, {0, 170}, 150, DigitStyle::White, NumberFont::Alignment::Center);

@@ -101,10 +101,10 @@ void BuildBadges(Transform* tray, Transform* holdArea, ShapeRotationControl* rot
 
 void BuildOffer(Transform* root, ShapeRotationControl* rotation) {
     auto [popup, c] = MakePopup("PopupBuyRotation", root, {760, 900});
-    PopupTitle(c, "MORE TURNS", 78, kGold, kBandInset, kCloseSize + 16);
-    Picture("Icon", c, "art/rotation/offer-icon.svg", {0, 140}, {260, 260});
+    PopupTitle(c, "MORE TURNS", 78, kGold, kBandInset, kCloseRoom);
+    Picture("Icon", c, "art/rotation/offer-icon.svg", {0, 140}, {280, 280});
     std::string add = std::to_string(rotation->numberRotationAdd);
-    Label("Body", c, {0, -80}, {660, 150}, "Watch a short video\nfor " + add + " more turns", 50, kSoftWhite);
+    Label("Body", c, {0, -90}, {660, 150}, "Watch a short video\nfor " + add + " more turns", 50, kSoftWhite);
 
     Image* buy = Picture("Buy", c, "art/popup/button_green.svg", {0, -280}, {440, 170});
     Clickable(buy, rotation, [](ShapeRotationControl* r) { r->OnClick_Buy(); });
