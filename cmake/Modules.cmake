@@ -39,7 +39,7 @@ function(tl_test name dir)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
+  add_executable(${name} ${srcs} "${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp")
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE TL_TEST_RESOURCES="${CMAKE_SOURCE_DIR}/resources"
                                              TL_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
