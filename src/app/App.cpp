@@ -96,17 +96,10 @@ void RegisterAppCommands() {
                                                if (c.Str(1) != "int")
                                                    return "pref: the type must be int or text, not '" +
                                                           c.Str(1) + "'";
-                                               long long v = 0;
-                                               try {
-                                                   size_t used = 0;
-                                                   v = std::stoll(c.Str(2), &used);
-                                                   if (used != c.Str(2).size())
-                                                       throw std::invalid_argument("trailing");
-                                               } catch (const std::exception&) {
-                                                   return "pref: '" + c.Str(2) + "' is not an integer";
-                                               }
-                                               if (v < INT32_MIN || v > INT32_MAX)
-                                                   return "pref: " + c.Str(2) + " does not fit 32 bits";
+                                               // The same reading as c.Int() when the line runs.
+                                               int v = 0;
+                                               if (!ParseInt(c.Str(2), v))
+                                                   return "pref: '" + c.Str(2) + "' is not a 32-bit integer";
                                                return {};
                                            }});
     ScriptRunner::RegisterCommand("pause", {"",

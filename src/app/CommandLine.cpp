@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <string>
 
 namespace tl::app {
 namespace {
@@ -11,11 +12,17 @@ bool ParseNumber(const std::string& s, T& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+// WIDTHxHEIGHT in decimal digits; the range is checked by the caller.
 bool ParseSize(const std::string& s, int& w, int& h) {
     size_t x = s.find_first_of("xX");
     if (x == std::string::npos) return false;
-    return ParseNumber(s.substr(0, x), w) && ParseNumber(s.substr(x + 1), h) && w > 0 && h > 0 &&
-           w <= 16384 && h <= 16384;
+    return ParseNumber(s.substr(0, x), w) && ParseNumber(s.substr(x + 1), h);
+}
+
+// A value that is itself an option means the value was left out: "--script --frames 5"
+// must not read "--frames" as the file. A value that starts with "--" is given as --name=value.
+bool IsOption(const std::string& s) {
+    return s.rfind("--", 0) == 0 || s == "-h";
 }
 
 }  // namespace
@@ -32,12 +39,21 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             inlineValue = true;
         }
         auto needValue = [&]() -> bool {
-            if (inlineValue) return true;
-            if (i + 1 >= args.size()) {
-                r.error = name + " needs a value";
+            if (!inlineValue) {
+                if (i + 1 >= args.size()) {
+                    r.error = name + " needs a value";
+                    return false;
+                }
+                if (IsOption(args[i + 1])) {
+                    r.error = name + " needs a value, not the option '" + args[i + 1] + "'";
+                    return false;
+                }
+                value = args[++i];
+            }
+            if (value.empty()) {
+                r.error = name + " needs a value, not an empty one";
                 return false;
             }
-            value = args[++i];
             return true;
         };
         auto flag = [&]() -> bool {
@@ -62,15 +78,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             o.seed = seed;
         } else if (name == "--data") {
             if (!needValue()) return r;
-            if (value.empty()) {
-                r.error = "--data needs a folder";
-                return r;
-            }
             o.dataDir = value;
         } else if (name == "--size") {
             if (!needValue()) return r;
             if (!ParseSize(value, o.width, o.height)) {
                 r.error = "--size needs WIDTHxHEIGHT (as 540x960), not '" + value + "'";
+                return r;
+            }
+            if (o.width < 1 || o.height < 1 || o.width > kMaxSide || o.height > kMaxSide) {
+                r.error = "--size: each side goes from 1 to " + std::to_string(kMaxSide) + " pixels, not '" +
+                          value + "'";
                 return r;
             }
         } else if (name == "--scene") {

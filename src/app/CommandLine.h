@@ -20,12 +20,17 @@ struct AppOptions {
     bool help = false;
 };
 
+// The largest side --size takes: what a display can have (an 8192 x 8192 frame is 256 MB).
+constexpr int kMaxSide = 8192;
+
 struct ParsedCommandLine {
     AppOptions options;
     std::string error;  // empty when the line was understood
 };
 
-// Accepts "--name value" and "--name=value".
+// Accepts "--name value" and "--name=value". A value is never empty, and one that starts
+// with "--" (or is "-h") is taken as the next option, so only "--name=value" can give it.
+// Numbers are decimal digits and nothing else.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 std::string Usage();

@@ -1,10 +1,13 @@
 #include "platform/script/ScriptRunner.h"
 
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
-#include <sstream>
+#include <type_traits>
 
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -18,19 +21,23 @@ namespace {
 
 constexpr float kLayoutWidth = 1080, kLayoutHeight = 1920;
 
-bool ToFloat(const std::string& s, float& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
-bool ToInt(const std::string& s, int& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+// The whole word in the from_chars grammar, which takes no '+' and no spaces.
+template <typename T>
+bool Strict(std::string_view s, T& out) {
+    T v{};
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return false;
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(v)) return false;
+    out = v;
+    return true;
 }
 
-// Seconds as written (a float would make "wait 0.2" miss its frame by a hair).
+// Seconds as written (a float would make "wait 0.2" miss its frame by a hair); the check
+// has read the word as a float already, so it is in range.
 double Seconds(const ScriptCall& c, size_t i) {
     double v = 0;
-    std::from_chars(c.args[i].data(), c.args[i].data() + c.args[i].size(), v);
+    Strict(c.args[i], v);
     return v;
 }
 
@@ -126,14 +133,24 @@ Table& Commands() {
 
 }  // namespace
 
+bool ParseInt(std::string_view text, int& out) {
+    return Strict(text, out);
+}
+bool ParseNumber(std::string_view text, float& out) {
+    return Strict(text, out);
+}
+bool IsScriptSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
+
 float ScriptCall::Number(size_t i) const {
     float v = 0;
-    ToFloat(args[i], v);
+    ParseNumber(args[i], v);
     return v;
 }
 int ScriptCall::Int(size_t i) const {
     int v = 0;
-    ToInt(args[i], v);
+    ParseInt(args[i], v);
     return v;
 }
 std::string ScriptCall::Where() const {
@@ -179,7 +196,7 @@ bool ScriptRunner::Tokenize(std::string_view line, std::vector<std::string>& wor
     words.clear();
     size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+        while (i < line.size() && IsScriptSpace(line[i]))
             ++i;
         if (i >= line.size()) break;
         std::string word;
@@ -199,12 +216,12 @@ bool ScriptRunner::Tokenize(std::string_view line, std::vector<std::string>& wor
                 error = "unclosed quote";
                 return false;
             }
-            if (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) {
+            if (i < line.size() && !IsScriptSpace(line[i])) {
                 error = "a quoted word must be followed by a space";
                 return false;
             }
         } else {
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+            while (i < line.size() && !IsScriptSpace(line[i]))
                 word.push_back(line[i++]);
         }
         words.push_back(std::move(word));
@@ -234,10 +251,10 @@ std::string ScriptRunner::Check(ScriptCall& call) const {
     for (size_t k = 0; k < want; ++k) {
         float f;
         int n;
-        if (kinds[k] == 'n' && !ToFloat(call.args[k], f))
+        if (kinds[k] == 'n' && !ParseNumber(call.args[k], f))
             return call.command + ": argument " + std::to_string(k + 1) + " must be a number, not '" +
                    call.args[k] + "'";
-        if (kinds[k] == 'i' && !ToInt(call.args[k], n))
+        if (kinds[k] == 'i' && !ParseInt(call.args[k], n))
             return call.command + ": argument " + std::to_string(k + 1) + " must be an integer, not '" +
                    call.args[k] + "'";
     }
@@ -246,14 +263,26 @@ std::string ScriptRunner::Check(ScriptCall& call) const {
 }
 
 bool ScriptRunner::LoadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error_ = file.string() + ": cannot read the script";
+    // A folder, a missing file or one that fails to read is refused: read as empty, it would
+    // be a script that does nothing and passes.
+    auto refuse = [&](const std::string& why) {
+        error_ = file.string() + ": cannot read the script: " + why;
         return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return LoadText(ss.str(), file.string());
+    };
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return refuse("it is a folder");
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) return refuse(std::strerror(errno));
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        text.append(buffer, n);
+    const bool readError = std::ferror(in) != 0;
+    const int readErrno = errno;
+    std::fclose(in);
+    if (readError) return refuse(std::strerror(readErrno));
+    return LoadText(text, file.string());
 }
 
 bool ScriptRunner::LoadText(std::string_view text, std::string sourceName) {
@@ -270,9 +299,11 @@ bool ScriptRunner::LoadText(std::string_view text, std::string sourceName) {
             text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
         ++number;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos || line[first] == '#') continue;
+        // A line of whitespace is blank, whatever the whitespace; '#' starts a comment.
+        size_t first = 0;
+        while (first < line.size() && IsScriptSpace(line[first]))
+            ++first;
+        if (first == line.size() || line[first] == '#') continue;
         ScriptCall call;
         call.file = sourceName;
         call.line = number;
@@ -282,6 +313,7 @@ bool ScriptRunner::LoadText(std::string_view text, std::string sourceName) {
             error_ = call.Where() + problem;
             return false;
         }
+        if (words.empty()) continue;
         call.command = words[0];
         call.args.assign(words.begin() + 1, words.end());
         problem = Check(call);

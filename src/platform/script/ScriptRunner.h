@@ -7,8 +7,10 @@
 //   screenshot out/board.png
 //
 // Coordinates are layout units of the 1080 x 1920 reference, origin top left, y down.
-// Words may be double-quoted (\" and \\ inside). The whole file is checked before it
-// runs: an unknown command or a bad argument fails with the file and line named.
+// Words are separated by any whitespace (space, tab, vertical tab, form feed, carriage
+// return) and may be double-quoted (\" and \\ inside); a line of whitespace is blank. The
+// whole file is checked before it runs: an unknown command or a bad argument fails with the
+// file and line named.
 //
 // Commands live in a table: the runner itself knows the input commands (wait, frames,
 // down, move, up, drag, tap, key, text); the app adds screenshot, dump, pref, pause,
@@ -111,6 +113,15 @@ class ScriptRunner {
     bool finished_ = false;
     bool quit_ = false;
 };
+
+// The one reading of script numbers, used by the load-time check and by the commands
+// alike: the whole word, an optional '-' and decimal digits (a number may add a fraction
+// and an exponent); a sign '+', a space or any other character refuses it. An integer must
+// fit an int, a number must be a finite float.
+bool ParseInt(std::string_view text, int& out);
+bool ParseNumber(std::string_view text, float& out);
+// Space, tab, vertical tab, form feed and carriage return: what separates words.
+bool IsScriptSpace(char c);
 
 // Layout units (1080 x 1920, top left, y down) <-> window pixels of the current screen.
 Vector2 LayoutToPixel(Vector2 layout);
