@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -162,6 +163,40 @@ int WatchBackground(void* userdata, SDL_Event* e) {
     return 1;
 }
 
+// SIGTERM, SIGINT and SIGHUP (the system, the terminal or a closed session asking the program
+// to stop) are a normal quit: the handler only notes the signal, which is all a handler may
+// safely do, and the loop quits between frames as `quit` does. SDL is told to leave them alone.
+volatile std::sig_atomic_t g_quitSignal = 0;
+extern "C" void NoteQuitSignal(int) {
+    g_quitSignal = 1;
+}
+
+class QuitSignals {
+  public:
+    QuitSignals() {
+        g_quitSignal = 0;
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        struct sigaction note {};
+        note.sa_handler = NoteQuitSignal;
+        sigemptyset(&note.sa_mask);
+        note.sa_flags = SA_RESTART;
+        for (size_t i = 0; i < kCount; ++i)
+            sigaction(kSignals[i], &note, &previous_[i]);
+    }
+    ~QuitSignals() {
+        for (size_t i = 0; i < kCount; ++i)
+            sigaction(kSignals[i], &previous_[i], nullptr);
+    }
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
+    static bool Raised() { return g_quitSignal != 0; }
+
+  private:
+    static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    static constexpr size_t kCount = std::size(kSignals);
+    struct sigaction previous_[kCount] = {};
+};
+
 uint64_t ClockSeed() {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
            static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -199,6 +234,10 @@ int Run(const AppOptions& o) {
             Display::ShowError("Tessaloom", PlayerPrefs::LockedMessage(PlayerPrefs::Store().file()));
         return 1;
     }
+
+    // From here on a signal is a normal quit; before, nothing is open that a quit would save,
+    // and the boxes above must not hold a signal back.
+    QuitSignals quitSignals;
 
     Screen::width = o.width;
     Screen::height = o.height;
@@ -241,6 +280,7 @@ int Run(const AppOptions& o) {
                 paused = background != 0;
                 Pause(paused);
             }
+            if (QuitSignals::Raised()) break;  // before any further script line
             if (!o.script.empty()) {
                 script.Tick();
                 if (script.failed()) {
