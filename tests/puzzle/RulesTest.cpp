@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
+#include <utility>
 
 #include "platform/core/Resources.h"
 #include "puzzle/rules/PuzzleRules.h"
@@ -124,4 +126,38 @@ TEST(ShapeTable, RejectsBrokenData) {
     EXPECT_FALSE(
         ShapeTable::Parse(R"({"figures":{"a":{}},"shapes":[{"id":0,"figure":"b","blocks":[[0,0]]}]})"));
     EXPECT_FALSE(ShapeTable::Parse(R"({"figures":{"a":{}},"shapes":[{"id":0,"figure":"a","blocks":[]}]})"));
+}
+
+TEST(Scoring, PointsSaturateInsteadOfWrapping) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        int a, b, sum;
+    };
+    for (Case c : {Case{120, 30, 150},
+                   {kMax - 100, 100, kMax},
+                   {kMax - 100, 150, kMax},
+                   {kMax, kMax, kMax},
+                   {kMax, 1, kMax},
+                   {0, -5, 0},
+                   {-2000000000, -2000000000, 0}})
+        EXPECT_EQ(PuzzleRules::AddPoints(c.a, c.b), c.sum) << c.a << " + " << c.b;
+    EXPECT_EQ(PuzzleRules::ClampPoints(-1), 0);
+    EXPECT_EQ(PuzzleRules::ClampPoints(4294967296LL), kMax);
+    EXPECT_EQ(PuzzleRules::PlacementPoints(kMax, 3), kMax);
+    EXPECT_EQ(PuzzleRules::LineBonus(kMax), kMax);
+}
+
+TEST(Scoring, CountUpBetweenFarApartValuesStaysBetweenThem) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    for (auto [last, current] : {std::pair{kMin, kMax}, {kMax, kMin}, {0, kMax}, {kMax - 150, kMax}}) {
+        auto up = PuzzleRules::CountUpValues(last, current);
+        for (int i = 0; i < 9; ++i) {
+            EXPECT_GE(up[i], std::min(last, current)) << last << " to " << current << " at " << i;
+            EXPECT_LE(up[i], std::max(last, current)) << last << " to " << current << " at " << i;
+            if (i > 0) {
+                EXPECT_EQ(up[i] > up[i - 1], current > last) << "moves one way, at " << i;
+            }
+        }
+        EXPECT_EQ(up[9], current);
+    }
 }

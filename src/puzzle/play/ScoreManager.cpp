@@ -13,12 +13,13 @@ ScoreManager* ScoreManager::Instance() {
     return tl::Singleton<ScoreManager>::Instance();
 }
 
+// Stored scores are read back into [0, INT_MAX]: a store written elsewhere may hold anything.
 int ScoreManager::Score() const {
-    return ZorbPlayerPrefs::GetInt(PrefKeys::KEY_SCORE, 0);
+    return PuzzleRules::ClampPoints(ZorbPlayerPrefs::GetInt(PrefKeys::KEY_SCORE, 0));
 }
 
 void ScoreManager::SetScoreValue(int v) {
-    ZorbPlayerPrefs::SetInt(PrefKeys::KEY_SCORE, v);
+    ZorbPlayerPrefs::SetInt(PrefKeys::KEY_SCORE, PuzzleRules::ClampPoints(v));
 }
 
 std::string ScoreManager::BestScoreKey() {
@@ -26,7 +27,7 @@ std::string ScoreManager::BestScoreKey() {
 }
 
 int ScoreManager::BestScore() const {
-    return ZorbPlayerPrefs::GetInt(BestScoreKey(), Score());
+    return PuzzleRules::ClampPoints(ZorbPlayerPrefs::GetInt(BestScoreKey(), Score()));
 }
 
 void ScoreManager::Start() {
@@ -42,7 +43,7 @@ void ScoreManager::Show(int v) {
 
 void ScoreManager::AddScore(int scoreToAdd, bool isCombo, bool doAnimate) {
     int last = Score();
-    SetScoreValue(last + scoreToAdd);
+    SetScoreValue(PuzzleRules::AddPoints(last, scoreToAdd));
     // A new count-up takes over from a running one; it starts from the stored value it replaces.
     if (countUp_) StopRoutine(countUp_);
     countUp_ = StartRoutine(SetScore(last, Score()));

@@ -28,19 +28,24 @@ int LineBonus(int lines) {
         case 4:
             return 1000;
         default:
-            return lines * 300;
+            return ClampPoints(static_cast<long long>(lines) * 300);
     }
 }
 
+int AddPoints(int a, int b) {
+    return ClampPoints(static_cast<long long>(a) + b);
+}
+
 int PlacementPoints(int placedBlocks, int lines) {
-    return placedBlocks * kPointsPerBlock + LineBonus(lines);
+    return AddPoints(ClampPoints(static_cast<long long>(placedBlocks) * kPointsPerBlock), LineBonus(lines));
 }
 
 std::array<int, 10> CountUpValues(int last, int current) {
     std::array<int, 10> out{};
-    int step = (current - last) / 10;  // truncates toward zero
+    // In 64 bits: the distance between two ints may not fit one.
+    long long step = (static_cast<long long>(current) - last) / 10;  // truncates toward zero
     for (int i = 0; i < 9; ++i)
-        out[i] = last + step * (i + 1);
+        out[i] = static_cast<int>(last + step * (i + 1));
     out[9] = current;
     return out;
 }

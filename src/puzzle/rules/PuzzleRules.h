@@ -37,12 +37,19 @@ constexpr bool IsTap(float distance, float heldSeconds) {
     return distance <= kTapDistance && heldSeconds < kTapTime;
 }
 
+// Points never wrap: a sum is held within [0, INT_MAX], so a score at the limit stays there.
+int AddPoints(int a, int b);
+// A stored score read back into that range (a negative one is 0).
+constexpr int ClampPoints(long long v) {
+    return v < 0 ? 0 : v > 2147483647LL ? 2147483647 : static_cast<int>(v);
+}
+
 // Bonus for lines cleared by one placement: 100, 300, 600, 1000, then 300 per line.
 int LineBonus(int lines);
 // Points of one placement of `placedBlocks` blocks that completed `lines` lines.
 int PlacementPoints(int placedBlocks, int lines);
 
-// The ten values a count-up from last to current shows, one per frame.
+// The ten values a count-up from last to current shows, one per frame (any two ints).
 std::array<int, 10> CountUpValues(int last, int current);
 
 }  // namespace PuzzleRules
