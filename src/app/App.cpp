@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "foundations/Sheduler.h"
@@ -18,6 +21,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/device/Paths.h"
@@ -27,6 +31,8 @@
 #include "platform/store/Autosave.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Button.h"
+#include "puzzle/tray/ShapeTable.h"
+#include "puzzle/tutorial/TutorialSteps.h"
 #include "scenes/demo/DemoScene.h"
 #include "scenes/gallery/GalleryScene.h"
 #include "scenes/game/GameScene.h"
@@ -197,6 +203,33 @@ class QuitSignals {
     struct sigaction previous_[kCount] = {};
 };
 
+// The game's data files are read at start, before the window: a broken one stops the
+// program with the file and the faulty field named, never a crash or a game without shapes.
+bool DataFilesReadable() {
+    using Check = std::string (*)(std::string_view);
+    const std::pair<const char*, Check> files[] = {
+        {"data/shapes.json",
+         [](std::string_view text) {
+             std::string why;
+             return ShapeTable::Parse(text, &why) ? std::string() : why;
+         }},
+        {"data/tutorial.json",
+         [](std::string_view text) {
+             std::string why;
+             return TutorialSteps::Parse(text, &why) ? std::string() : why;
+         }},
+    };
+    for (const auto& [file, check] : files) {
+        std::optional<std::string> text = Resources::LoadText(file);
+        std::string why = text ? check(*text) : "missing or unreadable";
+        if (!why.empty()) {
+            Debug::LogError("{0}: {1}", Resources::PathOf(file).string(), why);
+            return false;
+        }
+    }
+    return true;
+}
+
 uint64_t ClockSeed() {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
            static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -225,6 +258,8 @@ int Run(const AppOptions& o) {
         Debug::LogError("unknown scene '{0}' (known: {1})", sceneName, known);
         return 2;
     }
+
+    if (!DataFilesReadable()) return 1;
 
     // Two copies writing one store would lose progress: the second one stops before it opens
     // a window or the sound device. The store has printed why; a window's player may have

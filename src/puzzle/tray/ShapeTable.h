@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/Math.h"
 
 struct BlockOffset {
@@ -27,9 +29,26 @@ struct ShapeDef {
     std::string art;                  // block art, resources/art/<art>.svg
 };
 
+// Typed reading of one field of a data file's entry (the shape and tutorial tables share it).
+// A missing optional field leaves *out as it is; a missing required one, a value of another
+// kind or one outside [lo, hi] is false, with *error naming the field and what it must be.
+namespace DataField {
+bool Int(const nlohmann::json& entry, const char* name, int lo, int hi, bool required, int* out,
+         std::string* error);
+bool Text(const nlohmann::json& entry, const char* name, bool required, std::string* out, std::string* error);
+bool Flag(const nlohmann::json& entry, const char* name, bool* out, std::string* error);
+}  // namespace DataField
+
 class ShapeTable {
   public:
+    // Bounds of the data: ids, block offsets (a shape lies within the 8 x 8 board) and the
+    // weight, the occurrences of a shape in one bag (0: never dealt).
+    static constexpr int kMaxId = 999;
+    static constexpr int kMaxOffset = 7;
+    static constexpr int kMaxWeight = 100;
+
     // Parses the JSON text; nullopt (and a reason in *error) when malformed or inconsistent.
+    // The reason names the entry and the field: `shapes[3] (id 3): "weight" must be ...`.
     static std::optional<ShapeTable> Parse(std::string_view text, std::string* error = nullptr);
     // resources/data/shapes.json; an empty table (and a logged error) when missing or bad.
     static const ShapeTable& Default();

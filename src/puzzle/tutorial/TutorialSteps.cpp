@@ -78,12 +78,14 @@ std::optional<std::vector<HelpNewStep>> Parse(std::string_view text, std::string
     auto list = doc.find("steps");
     if (list == doc.end() || !list->is_array()) return fail("needs \"steps\"");
     std::vector<HelpNewStep> steps;
+    const int kMaxShape = ShapeTable::kMaxId;
     try {
         for (const json& s : *list) {
-            std::string n = "step " + std::to_string(steps.size() + 1);
+            std::string n = "step " + std::to_string(steps.size() + 1), why;
             if (!s.is_object()) return fail(n + " is not an object");
             HelpNewStep step;
-            step.blockSpawner = s.value("shape", -1);
+            if (!DataField::Int(s, "shape", 0, kMaxShape, true, &step.blockSpawner, &why))
+                return fail(n + ": " + why);
             if (!ReadCoord(s.value("target", json()), &step.placeTagetBlock))
                 return fail(n + ": \"target\" is not [row, column]");
             // The hand aims at the target unless the step says otherwise.
@@ -92,14 +94,17 @@ std::optional<std::vector<HelpNewStep>> Parse(std::string_view text, std::string
                 return fail(n + ": \"hand\" is not [row, column]");
             const json pattern = s.value("pattern", json::array());
             if (!pattern.is_array()) return fail(n + ": \"pattern\" is not a list");
-            for (const json& p : pattern) {
+            for (size_t k = 0; k < pattern.size(); ++k) {
+                const json& p = pattern[k];
+                const std::string piece = n + ": \"pattern\"[" + std::to_string(k) + "]";
                 HelpNewItem item;
                 if (!p.is_object() || !ReadCoord(p.value("at", json()), &item.vector))
-                    return fail(n + ": a pattern piece has no \"at\": [row, column]");
-                item.shape = p.value("shape", -1);
+                    return fail(piece + " has no \"at\": [row, column]");
+                if (!DataField::Int(p, "shape", 0, kMaxShape, true, &item.shape, &why))
+                    return fail(piece + ": " + why);
                 step.items.push_back(item);
             }
-            step.turn = s.value("turn", false);
+            if (!DataField::Flag(s, "turn", &step.turn, &why)) return fail(n + ": " + why);
             steps.push_back(std::move(step));
         }
     } catch (const json::exception& e) {
