@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <string_view>
 
@@ -37,6 +38,39 @@ bool EqualsLowercase(std::string_view text, std::string_view lower) {
     });
 }
 
+// An HTTP token (a header name): letters, digits and !#$%&'*+-.^_`|~.
+bool IsToken(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+    });
+}
+
+// Why the request cannot go out as asked; empty when it can. A value is never repeated in
+// the message: it may be a key.
+std::string Refusal(const HttpRequest& r) {
+    if (!(r.timeoutSeconds > 0)) return "the time-out must be a positive number of seconds";
+    if (r.method.empty() ||
+        !std::all_of(r.method.begin(), r.method.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+        return "the method must be a word of capital letters";
+    for (size_t i = 0; i < r.headers.size(); ++i) {
+        const auto& [name, value] = r.headers[i];
+        if (!IsToken(name))
+            return "header " + std::to_string(i + 1) + ": the name is not a token (letters, digits, " +
+                   "!#$%&'*+-.^_`|~; no CR, LF, NUL, space or colon)";
+        if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+            return "header '" + name + "': the value holds a CR, LF or NUL";
+    }
+    return {};
+}
+
+// Milliseconds for curl, for a positive time-out: clamped before the conversion, so infinity
+// and huge values stay defined, and rounded up, as 0 would mean no time-out at all.
+long TimeoutMilliseconds(double seconds) {
+    double ms = std::ceil(std::min(seconds, HttpRequest::kMaxTimeoutSeconds) * 1000.0);
+    return std::max(1L, static_cast<long>(ms));
+}
+
 }  // namespace
 
 struct Transfer {
@@ -47,6 +81,7 @@ struct Transfer {
     bool tooLarge = false;
     std::shared_ptr<HttpOperation> op;
     HttpClient::Callback onDone;
+    HttpResult startFailure = HttpResult::ConnectionError;  // for one that never started
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -123,6 +158,14 @@ std::shared_ptr<const HttpOperation> HttpClient::Send(HttpRequest request, Callb
     t->body = std::move(request.body);
     auto op = t->op;
 
+    if (std::string why = Refusal(request); !why.empty()) {
+        Debug::LogWarning("HTTP: request not sent: {0}", why);
+        op->response_.error = why;
+        t->startFailure = HttpResult::Refused;
+        impl_->failedAtStart.push_back(std::move(t));
+        return op;
+    }
+
     t->easy = curl_easy_init();
     CURL* e = t->easy;
     curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
@@ -137,8 +180,7 @@ std::shared_ptr<const HttpOperation> HttpClient::Send(HttpRequest request, Callb
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    if (request.timeoutSeconds > 0)
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, TimeoutMilliseconds(request.timeoutSeconds));
     // A declared length over the cap is refused before any body arrives.
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxResponseBytes));
     if (request.method == "POST") {
@@ -212,7 +254,7 @@ std::shared_ptr<const HttpOperation> HttpClient::GetTexture(std::string url, dou
 void HttpClient::Poll() {
     auto& m = *impl_;
     for (auto& t : m.failedAtStart) {
-        t->op->response_.result = HttpResult::ConnectionError;
+        t->op->response_.result = t->startFailure;
         if (t->onDone) t->onDone(t->op->response_);
     }
     m.failedAtStart.clear();

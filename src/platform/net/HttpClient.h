@@ -25,15 +25,22 @@ enum class HttpResult {
     TimedOut,
     TooLarge,  // the body passed maxResponseBytes; the transfer was stopped
     Cancelled,
+    Refused,  // never sent: the request itself is malformed (see HttpRequest); error says why
 };
 
+// A request is refused, never sent, when its time-out is not a positive number (NaN, zero,
+// negative), its method is not a word of capital letters, a header name is not an HTTP token,
+// or a header name or value holds CR, LF or NUL (which would forge or cut header lines).
 struct HttpRequest {
     std::string method = "GET";  // GET or POST
     std::string url;
     HttpHeaders headers;
     std::string body;  // sent as is (UTF-8)
+    // Positive; a longer one (infinity too) is cut to kMaxTimeoutSeconds, a shorter one than
+    // a millisecond waits a millisecond.
     double timeoutSeconds = 30;
     size_t maxResponseBytes = 8u << 20;
+    static constexpr double kMaxTimeoutSeconds = 24 * 60 * 60;
 };
 
 struct HttpResponse {

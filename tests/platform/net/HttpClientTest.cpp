@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "../../support/TempDir.h"
@@ -29,17 +30,20 @@ class Server {
     httplib::Server http;
     int port = 0;
     std::atomic<bool> release{false};
+    std::atomic<int> echoes{0};  // requests that reached /echo
     std::thread thread;
 
     Server() {
-        http.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        http.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
+            ++echoes;
             tl::Json out = {{"method", req.method},
                             {"body", req.body},
                             {"x-token", req.get_header_value("X-Token")},
                             {"content-type", req.get_header_value("Content-Type")}};
             res.set_content(out.dump(), "application/json");
         });
-        http.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        http.Get("/echo", [this](const httplib::Request& req, httplib::Response& res) {
+            ++echoes;
             res.set_content(
                 tl::Json{{"method", req.method}, {"x-token", req.get_header_value("X-Token")}}.dump(),
                 "application/json");
@@ -226,4 +230,86 @@ TEST(HttpClient, ImageDownloadMakesASprite) {
     Wait(client, notImage);
     Debug::SetEchoToStderr(true);
     EXPECT_TRUE(called);
+}
+
+// A header line is the caller's text: CR, LF or NUL in a name or a value would forge another
+// header or cut this one, so such a request never leaves, and neither does one with a time-out
+// that is no positive number. The refusal arrives in a later Poll and never shows the value.
+TEST(HttpClient, MalformedRequestsAreRefusedBeforeSending) {
+    Server server;
+    HttpClient client;
+    Debug::SetEchoToStderr(false);
+    const std::string secret = "k3y-Value";
+    struct Case {
+        const char* fault;
+        tl::HttpRequest request;
+        const char* error;
+    };
+    auto make = [&](tl::HttpHeaders headers, double timeout = 10, std::string method = "GET") {
+        tl::HttpRequest r;
+        r.method = std::move(method);
+        r.url = server.Url("/echo");
+        r.headers = std::move(headers);
+        r.timeoutSeconds = timeout;
+        return r;
+    };
+    const char* badName = "header 1: the name is not a token";
+    const Case cases[] = {
+        {"CR LF in a value", make({{"X-Token", secret + "\r\nX-Evil: 1"}}),
+         "header 'X-Token': the value holds a CR, LF or NUL"},
+        {"LF in a value", make({{"Accept", "*/*"}, {"X-Token", secret + "\nX"}}),
+         "header 'X-Token': the value holds a CR, LF or NUL"},
+        {"NUL in a value", make({{"X-Token", secret + std::string(1, '\0') + "tail"}}),
+         "header 'X-Token': the value holds a CR, LF or NUL"},
+        {"CR in a name", make({{"X-Token\r\nX-Evil", secret}}), badName},
+        {"NUL in a name", make({{std::string("X-Tok\0en", 8), secret}}), badName},
+        {"a space in a name", make({{"X Token", secret}}), badName},
+        {"a colon in a name", make({{"X-Token:", secret}}), badName},
+        {"an empty name", make({{"", secret}}), badName},
+        {"a line break in the method", make({}, 10, "GET / HTTP/1.1\r\nX-Evil: 1\r\n"),
+         "the method must be a word of capital letters"},
+        {"NaN seconds", make({}, std::numeric_limits<double>::quiet_NaN()),
+         "the time-out must be a positive number of seconds"},
+        {"negative seconds", make({}, -1), "the time-out must be a positive number of seconds"},
+        {"zero seconds", make({}, 0), "the time-out must be a positive number of seconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        int calls = 0;
+        bool inSend = true;
+        auto op = client.Send(c.request, [&](const tl::HttpResponse& r) {
+            ++calls;
+            EXPECT_FALSE(inSend);
+            EXPECT_EQ(r.result, HttpResult::Refused);
+        });
+        inSend = false;
+        const auto& r = Wait(client, op);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(r.result, HttpResult::Refused);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << r.error;
+        EXPECT_EQ(r.error.find(secret), std::string::npos) << "the value was shown: " << r.error;
+    }
+    Debug::SetEchoToStderr(true);
+    EXPECT_EQ(server.echoes, 0) << "a refused request reached the server";
+    // The same client still sends a well-formed one.
+    EXPECT_EQ(Wait(client, client.Send(make({{"X-Token", secret}}))).result, HttpResult::Success);
+    EXPECT_EQ(server.echoes, 1);
+}
+
+// Any positive time-out is converted within bounds: infinity and huge values are a day, a
+// sliver of a millisecond is one millisecond, never an undefined cast or "no time-out".
+TEST(HttpClient, TimeOutsOfAnySizeAreBounded) {
+    Server server;
+    HttpClient client;
+    for (double seconds : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::max(), 1e300,
+                           9.3e15, tl::HttpRequest::kMaxTimeoutSeconds * 2}) {
+        SCOPED_TRACE(seconds);
+        auto op = client.Get(server.Url("/echo"), {}, seconds);
+        EXPECT_EQ(Wait(client, op).result, HttpResult::Success) << op->response().error;
+    }
+    // A millionth of a second waits a millisecond: a slow answer times out instead of being
+    // waited for without end.
+    auto slow = client.Get(server.Url("/slow"), {}, 1e-6);
+    EXPECT_EQ(Wait(client, slow).result, HttpResult::TimedOut);
 }
