@@ -23,8 +23,8 @@ namespace {
 // Above the board and tray (bursts), then banners and floating scores; popups stay above all.
 constexpr int kBurstOrder = 1;
 constexpr int kEffectsOrder = 2;
-// A banner is 800 x 240 and grows to 1.1 of that.
-constexpr tl::Vector2 kBannerBand{880, 264};
+// A banner is 800 x 240, grows to 1.1 of that and may shake 100 up or down.
+constexpr tl::Vector2 kBannerBand{880, 464};
 const char* kScoreNormal = "TLM/ScorePopup/Normal";
 const char* kScoreCombo = "TLM/ScorePopup/Combo";
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "flow/GameManager.h"
 #include "platform/core/Camera.h"
@@ -13,7 +15,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "puzzle/effects/ScoreControl.h"
 #include "rewards/PopupLeaderboardFake.h"
+#include "scenes/game/GameBackdrop.h"
 #include "scenes/game/GamePlayLayout.h"
 #include "ui/MenuAnim.h"
 
@@ -111,6 +115,23 @@ Json Layout() {
             if (all) tray = ToJson(*all);
         }
         out["tray"] = tray;
+        // Each tray slot's frame and the shape resting in it.
+        Json slots = Json::array();
+        if (Transform* t = root->Find("PlayArea/Tray")) {
+            std::vector<Transform*> frames;
+            for (int i = 0; i < t->childCount(); ++i)
+                if (t->GetChild(i)->gameObject()->name == "SlotFrame") frames.push_back(t->GetChild(i));
+            for (size_t i = 0; i < frames.size(); ++i) {
+                Transform* slot = t->Find("Slot" + std::to_string(i));
+                Transform* shape = slot && slot->childCount() > 0 ? slot->GetChild(0) : nullptr;
+                slots.push_back({{"frame", RectOf(frames[i])},
+                                 {"shape", shape ? ShownRect(shape->gameObject()) : Json()}});
+            }
+        }
+        out["slots"] = slots;
+        Transform* holdSlot = root->Find("PlayArea/HoldArea/HoldSlot");
+        Transform* held = holdSlot && holdSlot->childCount() > 0 ? holdSlot->GetChild(0) : nullptr;
+        out["held"] = held ? ShownRect(held->gameObject()) : Json();
         out["hold"] = RectOf(root->Find("PlayArea/HoldArea/HoldFrame"));
         out["rotation"] = RectOf(root->Find("PlayArea/RotationButton"));
         out["counter"] = RectOf(root->Find("PlayArea/RotationCounter"));
@@ -119,7 +140,30 @@ Json Layout() {
         Transform* best = root->Find("Best");
         out["score"] = ShownRect(score ? score->gameObject() : nullptr, false);
         out["best"] = ShownRect(best ? best->gameObject() : nullptr, false);
+        // The praise banner showing now, and every floating score on its way.
+        Json banner;
+        if (Transform* banners = root->Find("Effects/Banners"))
+            for (int i = 0; i < banners->childCount(); ++i)
+                if (GameObject* b = banners->GetChild(i)->gameObject(); b->activeSelf())
+                    banner = ShownRect(b);
+        out["banner"] = banner;
+        Json scores = Json::array();
+        for (ScoreControl* s : game->GetComponentsInChildren<ScoreControl>())
+            if (Json r = ShownRect(s->gameObject(), false); !r.is_null()) scores.push_back(r);
+        out["floatingScores"] = scores;
     }
+
+    // What the game canvas shows under the popups: the game, the last game's still copy, or
+    // nothing at all.
+    std::string shows = "none";
+    auto* group = game ? game->GetComponent<CanvasGroup>() : nullptr;
+    if (game && BoardBuilt(game) && (!group || group->alpha() > 0)) {
+        shows = "game";
+    } else {
+        for (GameBackdrop* b : FindObjectsOfType<GameBackdrop>())
+            if (b->gameObject()->activeInHierarchy()) shows = "backdrop";
+    }
+    out["shows"] = shows;
 
     // Each shown popup's card with everything drawn on it (a crown over its edge too).
     Json popups = Json::object();

@@ -26,9 +26,9 @@ using tl::Transform;
 using tl::Vector2;
 
 // Play-area units (the play area is scaled up to the screen). The game-play layout places the
-// button; the counter rides at its top right.
+// button; the counter rides at its top right, clear of the hold slot beside it.
 constexpr float kRing = 150, kFace = 112;
-constexpr Vector2 kCounterOffset{78, 64};
+constexpr Vector2 kCounterOffset{72, 64};
 constexpr Vector2 kCounterSize{76, 48};
 constexpr float kBadge = 46;
 constexpr float kBadgeInset = 66;  // from the slot's centre, towards its top-right corner
