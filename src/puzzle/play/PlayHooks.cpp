@@ -1,11 +1,13 @@
 // Script commands `place SLOT ROW COLUMN` and `tapshape SLOT`; the score, board, tray and
 // game state in the dump.
+#include <memory>
 #include <string>
 
 #include "flow/GameManager.h"
 #include "foundations/PrefKeys.h"
 #include "foundations/ZorbPlayerPrefs.h"
 #include "platform/core/Camera.h"
+#include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/script/Dump.h"
 #include "platform/script/ScriptRunner.h"
@@ -44,7 +46,35 @@ CommandResult Place(const std::string& slot, int row, int col) {
     float picked = play->boardGenerator ? play->boardGenerator->BlockSize : 1.0f;
     if (now > 0) offset = offset * (picked / now);
     tl::Vector2 finger = cell->transform()->position().xy() - offset - tl::Vector2{0, GamePlay::kLift};
-    return FingerDrag(PressPixel(shape), tl::Camera::WorldToPixel(finger), kDragFrames);
+    // A shape resting in a slot too small for it draws its blocks closer than on the board, so
+    // once it rides the finger at board size the aim is taken again from where its anchor is.
+    tl::Vector2 from = PressPixel(shape);
+    auto to = std::make_shared<tl::Vector2>(tl::Camera::WorldToPixel(finger));
+    auto last = std::make_shared<tl::Vector2>(from);
+    auto k = std::make_shared<int>(0);
+    tl::Ref<ShapeInfo> held(shape);
+    tl::Ref<tl::Transform> target(cell->transform());
+    tl::Ref<GamePlay> game(play);
+    tl::Input::PushPointer(tl::RawInputEvent::Type::PointerDown, from);
+    return CommandResult::Until([=] {
+        ++*k;
+        if (*k > 1 && held && target && game && game->currentShape.get() == held.get() &&
+            held->transform()->localScale().x == picked)
+            if (const ShapeBlock* a = held->FirstBlock(); a && a->block) {
+                tl::Vector2 rides = a->block->position().xy() - tl::Camera::PixelToWorld(*last);
+                *to = tl::Camera::WorldToPixel(target->position().xy() - rides);
+            }
+        if (*k <= kDragFrames) {
+            *last = tl::Vector2::Lerp(from, *to, float(*k) / kDragFrames);
+            tl::Input::PushPointer(tl::RawInputEvent::Type::PointerMove, *last);
+            return false;
+        }
+        if (*k == kDragFrames + 1) {
+            tl::Input::PushPointer(tl::RawInputEvent::Type::PointerUp, *last);
+            return false;
+        }
+        return true;
+    });
 }
 
 // The first tray or held shape that fits, placed on the first cell where it fits (row-major);
