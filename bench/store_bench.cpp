@@ -1,4 +1,5 @@
-// Preference store: cached reads and writes, and the cost of one Save() after N changed keys.
+// Preference store: cached reads and writes, the cost of one Save() after N changed keys, and a
+// placement's frame with its commit.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -77,6 +78,20 @@ void BM_StoreSave(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StoreSave)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// One frame of a placement as the game makes it: about 70 keys change (the cells and their
+// pieces, the tray, score and counters), then the commit the autosave makes as the frame ends.
+void BM_StorePlacementFrame(benchmark::State& state) {
+    Store s;
+    int32_t v = 1000;
+    for (auto _ : state) {
+        ++v;
+        for (int k = 0; k < 70; ++k)
+            s.store.SetInt(s.keys[k], v);
+        s.store.Save();
+    }
+}
+BENCHMARK(BM_StorePlacementFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

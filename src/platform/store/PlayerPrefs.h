@@ -2,8 +2,8 @@
 // kept in SQLite. Every key is cached in memory; writes only mark keys dirty, and Save()
 // commits the dirty keys in one transaction, so a saved state is always whole.
 //
-// Main thread only. A second process on the same file is refused (Locked) and the
-// store then keeps its changes in memory only.
+// Main thread only. One store per folder: a second process on the same folder is refused
+// (Locked) and the store then keeps its changes in memory only.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +19,10 @@ class PrefStore {
   public:
     enum class OpenStatus {
         Opened,     // the file was read (or created)
-        Recovered,  // the file was damaged: moved aside, a fresh store started
+        Recovered,  // SQLite found the file corrupt: moved aside, a fresh store started
         Locked,     // another process holds the store: nothing will be written
-        Failed,     // no usable file at all: memory only
+        Failed,     // the file cannot be used now (full disk, I/O error, no permission, not a
+                    // folder...): it is left as it is, problem() says why, memory only
     };
 
     PrefStore();
@@ -36,7 +37,8 @@ class PrefStore {
     bool IsPersistent() const;
     const std::filesystem::path& file() const;
 
-    // Absent keys, and keys holding the other type, read as the default.
+    // Absent keys, and keys holding the other type, read as the default. A stored integer
+    // outside 32 bits (another build's, or a damaged row) is not loaded: it reads as absent.
     int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
     bool HasKey(std::string_view key) const;
@@ -46,9 +48,17 @@ class PrefStore {
     void DeleteAll();
 
     // Commits every change since the last save in one transaction. False when the
-    // commit failed; the changes then stay pending for the next try.
+    // commit failed (the changes then stay pending for the next try) or there is no file.
     bool Save();
     bool HasUnsavedChanges() const;
+    // True from a failed commit until the next one that succeeds.
+    bool SaveFailing() const;
+    // Why the store cannot keep progress, in words for the player (a failed Open or the
+    // failing save); empty while all is well.
+    const std::string& problem() const;
+    // A save asked for during a frame: the autosave commits it at the end of that frame.
+    void RequestSave();
+    bool SaveRequested() const;
     // Bumped by every write; lets the autosave tell "still dirty" from "dirty again".
     uint64_t ChangeCount() const;
     size_t KeyCount() const;
@@ -56,6 +66,10 @@ class PrefStore {
     std::vector<std::string> Keys() const;
     // True when the key holds an integer (false for text and for absent keys).
     bool IsInt(std::string_view key) const;
+
+    // Set by the autosave hook that commits this store at the end of every frame.
+    void SetFrameDriven(bool driven);
+    bool FrameDriven() const;
 
   private:
     struct Impl;
@@ -71,6 +85,10 @@ struct PlayerPrefs {
     static PrefStore& Store();
     // The text shown to the player when another copy holds the store.
     static std::string LockedMessage(const std::filesystem::path& file);
+    // The texts shown to the player when the store did not open, and when a save failed;
+    // `problem` says why (PrefStore::problem()).
+    static std::string CannotOpenMessage(const std::filesystem::path& file, std::string_view problem);
+    static std::string CannotSaveMessage(const std::filesystem::path& file, std::string_view problem);
 
     static int32_t GetInt(std::string_view key, int32_t defaultValue = 0) {
         return Store().GetInt(key, defaultValue);
@@ -85,7 +103,10 @@ struct PlayerPrefs {
     static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
     static void DeleteAll() { Store().DeleteAll(); }
-    static bool Save() { return Store().Save(); }
+    // Commits now; during a frame of an engine whose autosave drives the store, at the end of
+    // that frame instead, so the file never holds half a frame. False when the store cannot
+    // save (no file, or saves are failing; a deferred commit that fails is reported then).
+    static bool Save();
 };
 
 }  // namespace tl

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 
+#include "../../support/FreshStore.h"
 #include "../../support/TempDir.h"
+#include "SmallDisk.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/store/Autosave.h"
@@ -41,10 +49,12 @@ struct QuietLog {
         Debug::ClearHistory();
     }
     ~QuietLog() { Debug::SetEchoToStderr(true); }
-    bool Has(std::string_view part) const {
+    bool Has(std::string_view part) const { return Count(part) > 0; }
+    int Count(std::string_view part, Debug::Level level = Debug::Level::Error) const {
+        int n = 0;
         for (auto& l : Debug::History())
-            if (l.level == Debug::Level::Error && l.text.find(part) != std::string::npos) return true;
-        return false;
+            n += l.level == level && l.text.find(part) != std::string::npos;
+        return n;
     }
 };
 
@@ -246,4 +256,272 @@ TEST(PrefStore, AutosaveHappensBetweenFramesWithinTwoSeconds) {
     // Nothing pending: no further saves.
     engine.Run(200);
     EXPECT_FALSE(s.HasUnsavedChanges());
+}
+
+// ---- faults of the disk and the folder: never taken for a damaged file, never hidden
+
+namespace {
+
+std::string Bytes(const std::filesystem::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int MovedAside(const std::filesystem::path& dir) {
+    int moved = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        moved += e.path().filename().string().starts_with("prefs.db.damaged-");
+    return moved;
+}
+
+bool Remount(const SmallDisk& disk, bool readOnly) {
+    return mount(nullptr, disk.path().c_str(), nullptr, MS_REMOUNT | (readOnly ? MS_RDONLY : 0), nullptr) ==
+           0;
+}
+
+// A file size limit of a few bytes: every write past it fails as an I/O error (EFBIG).
+struct FileSizeLimit {
+    rlimit saved{};
+    void Set() {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit tight = saved;
+        tight.rlim_cur = 1024;
+        setrlimit(RLIMIT_FSIZE, &tight);
+    }
+    void Lift() { setrlimit(RLIMIT_FSIZE, &saved); }
+};
+
+}  // namespace
+
+TEST(PrefStoreFaults, AStoreThatCannotBeWrittenIsReportedAndKeptAsItIs) {
+    TempDir dir;
+    SmallDisk disk(dir / "disk");
+    FileSizeLimit limit;
+    struct Case {
+        const char* name;
+        bool needsDisk;
+        const char* problem;  // part of problem()
+        std::function<void()> cause, lift;
+    } cases[] = {
+        {"full disk", true, "the disk is full", [&] { disk.Fill(); }, [&] { disk.Free(); }},
+        {"read-only filesystem", true, "may not be written", [&] { ASSERT_TRUE(Remount(disk, true)); },
+         [&] { ASSERT_TRUE(Remount(disk, false)); }},
+        {"I/O error (file size limit)", false, "may not grow", [&] { limit.Set(); }, [&] { limit.Lift(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsDisk && !disk.ok()) {
+            std::printf("[ skipped  ] %s: %s\n", c.name, disk.error().c_str());
+            continue;
+        }
+        const std::filesystem::path folder = (disk.ok() ? disk.path() : dir.path) / c.name;
+        const auto file = folder / "prefs.db";
+        {
+            PrefStore s;
+            ASSERT_EQ(s.Open(file), Status::Opened);
+            s.SetInt("Score", 140);
+            s.SetString("Name", "Ana");
+        }
+        const std::string before = Bytes(file);
+        ASSERT_FALSE(before.empty());
+
+        c.cause();
+        {
+            QuietLog log;
+            PrefStore s;
+            EXPECT_EQ(s.Open(file), Status::Failed);
+            EXPECT_NE(s.problem().find(c.problem), std::string::npos) << s.problem();
+            EXPECT_FALSE(s.IsPersistent());
+            EXPECT_FALSE(log.Has("was damaged"));
+        }
+        c.lift();
+        EXPECT_EQ(Bytes(file), before) << "the store file was changed";
+        EXPECT_EQ(MovedAside(folder), 0);
+
+        // Once the disk takes writes again, the next start reads the old progress.
+        PrefStore s;
+        ASSERT_EQ(s.Open(file), Status::Opened);
+        EXPECT_EQ(s.GetInt("Score"), 140);
+        EXPECT_EQ(s.GetString("Name"), "Ana");
+    }
+}
+
+TEST(PrefStoreFaults, APathThatHoldsNoStoreIsReportedAndLeftAlone) {
+    struct Case {
+        const char* name;
+        const char* problem;
+        const char* store;  // under the test's folder
+        const char* mine;   // the player's own file there, which must stay
+    } cases[] = {
+        {"the data folder is a file", "not a folder", "data/prefs.db", "data"},
+        {"the store file is a folder", "is a folder", "prefs.db", "prefs.db/notes.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto mine = dir.path / c.mine;
+        std::filesystem::create_directories(mine.parent_path());
+        std::ofstream(mine) << "mine";
+        QuietLog log;
+        PrefStore s;
+        EXPECT_EQ(s.Open(dir.path / c.store), Status::Failed);
+        EXPECT_NE(s.problem().find(c.problem), std::string::npos) << s.problem();
+        s.SetInt("Score", 5);
+        EXPECT_FALSE(s.Save()) << "no file: a save cannot succeed";
+        s.Close();
+        EXPECT_EQ(Bytes(mine), "mine");
+        EXPECT_EQ(MovedAside(dir.path), 0);
+    }
+}
+
+TEST(PrefStoreFaults, AFailedSaveKeepsItsChangesUntilTheDiskTakesThem) {
+    TempDir dir;
+    SmallDisk disk(dir / "disk");
+    if (!disk.ok()) GTEST_SKIP() << disk.error();
+    const auto file = disk.path() / "prefs.db";
+    PrefStore s;
+    ASSERT_EQ(s.Open(file), Status::Opened);
+    tl::Engine engine(1.0 / 60.0);
+    tl::AttachAutosave(engine, 0.0, &s);
+    s.SetInt("Score", 140);
+    engine.Step();
+    ASSERT_EQ(OnDisk(file)["Score"], "integer:140");
+
+    QuietLog log;
+    disk.Fill();
+    s.SetInt("Score", 230);
+    s.SetString("Board", std::string(6000, 'b'));  // more than one page
+    engine.Step();
+    EXPECT_TRUE(s.SaveFailing());
+    EXPECT_NE(s.problem().find("the disk is full"), std::string::npos) << s.problem();
+    EXPECT_TRUE(s.HasUnsavedChanges());
+    EXPECT_EQ(s.GetInt("Score"), 230);
+    // Retried for a while: still kept, said once.
+    engine.RunFor(2 * tl::kSaveRetrySeconds);
+    EXPECT_TRUE(s.SaveFailing());
+    EXPECT_EQ(OnDisk(file)["Score"], "integer:140");
+    EXPECT_EQ(log.Count("cannot save"), 1);
+
+    disk.Free();
+    engine.RunFor(tl::kSaveRetrySeconds);
+    EXPECT_FALSE(s.SaveFailing());
+    EXPECT_TRUE(s.problem().empty());
+    EXPECT_FALSE(s.HasUnsavedChanges());
+    EXPECT_EQ(OnDisk(file)["Score"], "integer:230");
+    EXPECT_EQ(OnDisk(file)["Board"].size(), 6005u);
+    EXPECT_EQ(log.Count("cannot save"), 1);
+}
+
+// The game's autosave: a frame that changed a key is on disk when it ends, and a save the game
+// asks for in the middle of a frame waits for its end, so the file never holds half a frame.
+TEST(PrefStoreFaults, EveryChangedFrameIsCommittedWholeAsItEnds) {
+    FreshStore store;
+    ASSERT_EQ(store.Open(), Status::Opened);
+    const auto file = store.dir / "prefs.db";
+    tl::Engine engine(1.0 / 60.0);
+    tl::AttachAutosave(engine);
+    int frame = 0;
+    std::map<std::string, std::string> midFrame;
+    engine.AddHook(tl::Phase::BeforeUpdate, [&] {
+        if (++frame != 3) return;
+        tl::PlayerPrefs::SetInt("Score", 50);
+        tl::PlayerPrefs::Save();
+        midFrame = OnDisk(file);
+        tl::PlayerPrefs::SetInt("IsFilled2", 1);
+    });
+    engine.Run(3);
+    EXPECT_EQ(midFrame.count("Score"), 0u) << "half a frame was committed";
+    EXPECT_EQ(OnDisk(file),
+              (std::map<std::string, std::string>{{"IsFilled2", "integer:1"}, {"Score", "integer:50"}}));
+    // Between frames (the app's pause and quit), a save is made at once.
+    tl::PlayerPrefs::SetInt("Score", 60);
+    EXPECT_TRUE(tl::PlayerPrefs::Save());
+    EXPECT_EQ(OnDisk(file)["Score"], "integer:60");
+}
+
+TEST(PrefStoreFaults, ASecondCopyIsRefusedAfterTheLockFileIsDeleted) {
+    TempDir dir;
+    auto file = dir / "prefs.db";
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(ready[0]);
+        close(release[1]);
+        PrefStore s;
+        if (s.Open(file) != Status::Opened) _exit(2);
+        char c = 1;
+        if (write(ready[1], &c, 1) != 1) _exit(3);
+        (void)!read(release[0], &c, 1);
+        _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    // Whatever files sit beside the store, removing them opens no door.
+    for (auto& e : std::filesystem::directory_iterator(dir.path))
+        if (e.path().filename() != "prefs.db") std::filesystem::remove_all(e.path());
+    {
+        QuietLog log;
+        PrefStore s;
+        EXPECT_EQ(s.Open(file), Status::Locked);
+        EXPECT_TRUE(log.Has("already running"));
+    }
+    close(release[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(PrefStoreFaults, IntegersBeyond32BitsReadAsTheDefault) {
+    TempDir dir;
+    auto file = dir / "prefs.db";
+    {
+        PrefStore s;
+        ASSERT_EQ(s.Open(file), Status::Opened);
+    }
+    struct Case {
+        const char* key;
+        int64_t stored;
+        int32_t read;  // GetInt(key, -7)
+    } cases[] = {
+        {"max", INT32_MAX, INT32_MAX},
+        {"min", INT32_MIN, INT32_MIN},
+        {"above", int64_t{INT32_MAX} + 1, -7},
+        {"below", int64_t{INT32_MIN} - 1, -7},
+        {"wraps to 5", (int64_t{1} << 32) + 5, -7},
+        {"wraps to 1", (int64_t{1} << 32) + 1, -7},  // would read as a true flag
+        {"far", INT64_MIN, -7},
+    };
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    for (const auto& c : cases) {
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO prefs(key, value) VALUES(?1, ?2)", -1, &st, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_text(st, 1, c.key, -1, SQLITE_STATIC);
+        sqlite3_bind_int64(st, 2, c.stored);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+
+    QuietLog log;
+    PrefStore s;
+    ASSERT_EQ(s.Open(file), Status::Opened);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(s.GetInt(c.key, -7), c.read);
+        EXPECT_EQ(s.HasKey(c.key), c.read != -7);
+    }
+    EXPECT_EQ(log.Count("do not fit 32 bits", Debug::Level::Warning), 1);
+    // A fresh write replaces the foreign value.
+    s.SetInt("above", 9);
+    s.Close();
+    ASSERT_EQ(s.Open(file), Status::Opened);
+    EXPECT_EQ(s.GetInt("above", -7), 9);
 }
