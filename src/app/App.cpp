@@ -230,6 +230,25 @@ bool DataFilesReadable() {
     return true;
 }
 
+// Exit code of a run whose progress is not kept: the store did not open, or the last save
+// failed (docs/testing.md).
+constexpr int kExitUnsaved = 3;
+
+// Tells the player once per spell of failed saves (the autosave keeps trying meanwhile).
+// True when they chose to quit.
+bool ToldSaveFailing(bool headless, bool& told) {
+    const PrefStore& store = PlayerPrefs::Store();
+    if (!store.SaveFailing()) {
+        told = false;
+        return false;
+    }
+    if (told) return false;
+    told = true;
+    std::string message = PlayerPrefs::CannotSaveMessage(store.file(), store.problem());
+    Debug::LogError("{0}", message);
+    return !headless && Display::ShowChoice("Tessaloom", message, "Keep playing", "Quit") == 1;
+}
+
 uint64_t ClockSeed() {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
            static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -264,12 +283,21 @@ int Run(const AppOptions& o) {
     // Two copies writing one store would lose progress: the second one stops before it opens
     // a window or the sound device. The store has printed why; a window's player may have
     // no terminal, so a windowed run also shows it in a box.
-    if (PlayerPrefs::Open() == PrefStore::OpenStatus::Locked) {
+    const PrefStore::OpenStatus opened = PlayerPrefs::Open();
+    if (opened == PrefStore::OpenStatus::Locked) {
         if (!o.headless)
             Display::ShowError("Tessaloom", PlayerPrefs::LockedMessage(PlayerPrefs::Store().file()));
         return 1;
     }
-
+    // A store that cannot be written (full disk, read-only folder...) is left as it is and the
+    // player is told why: they may play without saving or quit. Headless, no one can choose.
+    if (opened == PrefStore::OpenStatus::Failed) {
+        const PrefStore& store = PlayerPrefs::Store();
+        std::string message = PlayerPrefs::CannotOpenMessage(store.file(), store.problem());
+        Debug::LogError("{0}", message);
+        if (o.headless || Display::ShowChoice("Tessaloom", message, "Play without saving", "Quit") != 0)
+            return kExitUnsaved;
+    }
     // From here on a signal is a normal quit; before, nothing is open that a quit would save,
     // and the boxes above must not hold a signal back.
     QuitSignals quitSignals;
@@ -300,6 +328,7 @@ int Run(const AppOptions& o) {
         int autosave = AttachAutosave(*engine);
         int background = 0;
         bool paused = false;
+        bool toldSaveFailing = false;
         SDL_AddEventWatch(WatchBackground, &background);
         Core::Sheduler::Init();
         SceneManager::LoadScene(sceneName);
@@ -325,6 +354,7 @@ int Run(const AppOptions& o) {
                 }
                 if (script.done()) break;  // the last line ran, or quit
             }
+            if (ToldSaveFailing(o.headless, toldSaveFailing)) break;
             if (display.quitRequested() || engine->quitRequested()) break;
             if (paced) {
                 int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
@@ -336,7 +366,11 @@ int Run(const AppOptions& o) {
             }
         }
         if (exitCode == 0) engine->SendApplicationQuit();
-        PlayerPrefs::Save();
+        if (!PlayerPrefs::Save() || !PlayerPrefs::Store().IsPersistent()) {
+            const std::string& why = PlayerPrefs::Store().problem();
+            Debug::LogError("This run's progress is not saved: {0}", why.empty() ? "no store file" : why);
+            if (exitCode == 0) exitCode = kExitUnsaved;
+        }
         SDL_DelEventWatch(WatchBackground, &background);
         engine->RemoveHook(autosave);
         display.Detach();

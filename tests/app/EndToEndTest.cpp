@@ -121,3 +121,17 @@ TEST_F(EndToEnd, ASecondCopyOnTheSameDataIsRefused) {
         EXPECT_EQ(r.output.find("Audio"), std::string::npos) << "opened the sound device:\n" << r.output;
     }
 }
+
+// The lock is held on the data folder itself: deleting a lock file beside the store lets no
+// second copy in.
+TEST_F(EndToEnd, ASecondCopyIsRefusedAfterTheLockFileIsDeleted) {
+    tl::PrefStore first;
+    ASSERT_EQ(first.Open(dir / "data" / "prefs.db"), tl::PrefStore::OpenStatus::Opened);
+    fs::remove(dir / "data" / "prefs.db.lock");
+    RunResult r = testsupport::RunCommand(Binary().string() + " --headless --data " +
+                                          (dir / "data").string() + " --frames 5");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("is already running with the data in " + (dir / "data").string()),
+              std::string::npos)
+        << r.output;
+}

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <iterator>
 #include <pugixml.hpp>
 #include <sstream>
 #include <thread>
 
+#include "../platform/store/SmallDisk.h"
 #include "PlayHarness.h"
 #include "platform/device/Clock.h"
 
@@ -128,6 +130,80 @@ TEST_F(SaveResume, KilledMidGameComesBackWhole) {
     EXPECT_EQ(Int(after, "hold"), 3);
     EXPECT_EQ(Int(after, "score"), 50);
     EXPECT_EQ(Int(after, "shownScore"), 50);
+}
+
+// Every frame that changes the game is committed as it ends: a move made a tenth of a second
+// before the kill is there at the next start.
+TEST_F(SaveResume, AMoveJustBeforeAKillIsKept) {
+    pid_t pid = SpawnRealtime(kSetup + kReady +
+                              "place 0 0 2\n"
+                              "dump moved.json\n"
+                              "wait 60\n");
+    Json moved = AwaitDump("moved");
+    std::this_thread::sleep_for(100ms);
+    KillHard(pid);
+    ASSERT_TRUE(moved.is_object());
+    ASSERT_EQ(Int(moved, "moveCount"), 1);
+
+    RunResult r = Tessaloom("wait 2\ndump after.json\n", 11);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Json after = Dump("after");
+    EXPECT_EQ(BoardOf(after), BoardOf(moved));
+    EXPECT_EQ(Int(after, "score"), Int(moved, "score"));
+}
+
+// The disk fills in the middle of a game: the failed save is told once, the changes are kept
+// and tried again, and the exit code says whether they reached the disk. The screen never
+// claims what the file does not hold: the next start shows what was saved.
+TEST_F(SaveResume, ADiskThatFillsMidGameIsToldOnceAndNeverFaked) {
+    struct Case {
+        const char* name;
+        bool spaceReturns;  // freed again right after the unsaved move
+        int exitCode;
+    } cases[] = {{"stays full", false, 3}, {"space returns", true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallDisk disk(dir / "data", 4 << 20);
+        if (!disk.ok()) GTEST_SKIP() << disk.error();
+        pid_t pid = SpawnRealtime(kSetup + kReady +
+                                  "place 0 0 2\n"
+                                  "dump saved.json\n"
+                                  "wait 1.5\n"
+                                  "place 1 4 0\n"
+                                  "wait 0.5\n"
+                                  "dump unsaved.json\n"
+                                  "wait 4\n"  // past a retry
+                                  "dump late.json\n"
+                                  "quit\n");
+        Json saved = AwaitDump("saved");
+        disk.Fill();
+        Json unsaved = AwaitDump("unsaved");
+        if (c.spaceReturns) disk.Free();
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        std::ifstream logFile(dir / "live.log");
+        std::string log{std::istreambuf_iterator<char>(logFile), std::istreambuf_iterator<char>()};
+        ASSERT_TRUE(WIFEXITED(status)) << log;
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << log;
+        size_t told = log.find("Progress cannot be saved");
+        ASSERT_NE(told, std::string::npos) << log;
+        EXPECT_NE(log.find("the disk is full", told), std::string::npos) << log;
+        EXPECT_EQ(log.find("Progress cannot be saved", told + 1), std::string::npos) << "told twice:\n"
+                                                                                     << log;
+        EXPECT_EQ(LogCount(AwaitDump("late"), "Preference store: saved") > 0, c.spaceReturns)
+            << "the retry lands once the disk has room";
+        ASSERT_GT(Int(unsaved, "score"), Int(saved, "score"));
+
+        disk.Free();
+        RunResult r = Tessaloom("wait 2\ndump next.json\n", 11);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        const Json& kept = c.spaceReturns ? unsaved : saved;
+        Json next = Dump("next");
+        EXPECT_EQ(Int(next, "score"), Int(kept, "score"));
+        EXPECT_EQ(BoardOf(next), BoardOf(kept));
+        for (const char* f : {"saved.json", "unsaved.json", "late.json", "next.json"})
+            fs::remove(dir / f);
+    }
 }
 
 // The pause writes the snapshot and saves the store at once: a kill right after it loses

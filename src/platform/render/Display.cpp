@@ -85,6 +85,50 @@ bool Display::ShowError(const std::string& title, const std::string& text) {
     return false;
 }
 
+namespace {
+// Breaks text into lines of at most `width` characters at spaces: some of SDL's boxes (X11)
+// never wrap, and a long line runs off the screen.
+std::string Wrapped(std::string text, size_t width) {
+    size_t lineStart = 0, lastSpace = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            lineStart = i + 1;
+            lastSpace = std::string::npos;
+            continue;
+        }
+        if (text[i] == ' ') lastSpace = i;
+        if (i - lineStart >= width && lastSpace != std::string::npos) {
+            text[lastSpace] = '\n';
+            lineStart = lastSpace + 1;
+            lastSpace = std::string::npos;
+        }
+    }
+    return text;
+}
+}  // namespace
+
+int Display::ShowChoice(const std::string& title, const std::string& text, const std::string& first,
+                        const std::string& second) {
+    const std::string message = Wrapped(text, 64);
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, first.c_str()},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, second.c_str()},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.window = g_current ? g_current->window_ : nullptr;
+    box.title = title.c_str();
+    box.message = message.c_str();
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+        Debug::LogWarning("Display: no message box: {0}", SDL_GetError());
+        return -1;
+    }
+    return chosen == 0 ? 0 : 1;
+}
+
 bool Display::ok() const {
     return renderer_ != nullptr;
 }

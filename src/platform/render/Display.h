@@ -50,6 +50,10 @@ class Display {
     // An error box the player has to close, over the current window if there is one; works
     // before any display exists. Waits until it is closed. False (logged) when no box can show.
     static bool ShowError(const std::string& title, const std::string& text);
+    // A warning box with two buttons, waiting for a choice: 0 for `first` (also Return), 1 for
+    // `second` (also Escape, or closing the box), -1 (logged) when no box can show.
+    static int ShowChoice(const std::string& title, const std::string& text, const std::string& first,
+                          const std::string& second);
 
     // False when neither the window nor the offscreen surface could be made (logged).
     bool ok() const;
