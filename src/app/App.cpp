@@ -122,6 +122,21 @@ void RegisterAppCommands() {
                                              },
                                              {}});
     ScriptRunner::RegisterCommand("quit", {"", [](const ScriptCall&) { return CommandResult::Quit(); }, {}});
+    // The window (headless: the offscreen frame) takes a new size, as a player resizing a window
+    // or turning a phone; the screen lays itself out again on the next frame.
+    ScriptRunner::RegisterCommand("resize", {"ii",
+                                             [](const ScriptCall& c) {
+                                                 Display* d = Display::Current();
+                                                 if (!d) return CommandResult::Fail("resize: no display");
+                                                 d->Resize(c.Int(0), c.Int(1));
+                                                 return CommandResult::Frames(1);
+                                             },
+                                             [](const ScriptCall& c) -> std::string {
+                                                 for (int i = 0; i < 2; ++i)
+                                                     if (c.Int(i) < 1 || c.Int(i) > 8192)
+                                                         return "resize: sizes go from 1 to 8192";
+                                                 return {};
+                                             }});
 }
 
 void RegisterAppDumpFields() {

@@ -70,8 +70,11 @@ class Play : public ::testing::Test {
         std::string env = resources.empty() ? "" : "TESSALOOM_RESOURCES='" + resources.string() + "' ";
         std::string cmd = "cd '" + dir.string() + "' && " + env + "'" + Binary().string() +
                           "' --headless --seed " + std::to_string(seed) + " --data data --script script.txt";
+        if (!windowSize.empty()) cmd += " --size " + windowSize;
         return testsupport::RunCommand(cmd);
     }
+    // The window the program starts with ("WxH"); empty: its default.
+    std::string windowSize;
 
     // Gives the program the shipped resources with `file` (a path under resources/) replaced by
     // `text`: every other entry is a link to the shipped one.
