@@ -6,8 +6,10 @@
 
 namespace tl::app {
 
-// Runs until quit; returns the process exit code: 0 for a normal quit, 1 when the
-// program could not start, 2 for a bad command line or a script error.
+// Runs until quit; returns the process exit code: 0 for a normal quit (signals included),
+// 1 when the program could not start (another copy on the data, a bad data file), 2 for a bad
+// command line or a script error, 3 when progress could not be kept (the store would not open
+// or its last save failed).
 int Run(const AppOptions& options);
 int Main(int argc, char** argv);
 
