@@ -190,6 +190,27 @@ TEST_F(Play, NoEmptyFrameBetweenGames) {
     EXPECT_TRUE(newGame) << "the next game came";
 }
 
+// The shape in the player's hand draws above the whole game screen until it is back in its
+// slot, and the tutorial's hand hides while the player holds it.
+TEST_F(Play, TheShapeInHandDrawsOnTopAndTheHintHandHides) {
+    std::string script =
+        "wait 5.3\ndump rest.json\n"
+        "down 540 1431\nframes 2\nmove 540 1300\nframes 2\nmove 540 1000\nframes 2\ndump held.json\n"
+        "up 540 1000\nframes 2\ndump back.json\nwait 0.5\ndump home.json\n";
+    RunResult run = Tessaloom(script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Json rest = Dump("rest")["layout"], held = Dump("held")["layout"];
+    Json back = Dump("back")["layout"], home = Dump("home")["layout"];
+    ASSERT_EQ(Int(Dump("rest")["tutorial"], "stepIndex"), 0) << "the first tutorial step waits";
+    EXPECT_EQ(Int(rest, "raised"), 0);
+    EXPECT_TRUE(Flag(rest, "handShown"));
+    EXPECT_EQ(Int(held, "raised"), 1);
+    EXPECT_FALSE(Flag(held, "handShown", true)) << "the hand hides while the shape is held";
+    EXPECT_EQ(Int(back, "raised"), 1) << "still on top on its way back";
+    EXPECT_TRUE(Flag(back, "handShown"));
+    EXPECT_EQ(Int(home, "raised"), 0) << "back in its slot, drawn in its place again";
+}
+
 // A window resized while playing: the screen lays itself out again at once (landscape moves
 // the hold slot and the rotation button beside the tray), and the game plays on the new layout.
 TEST_F(Play, AResizedWindowLaysTheScreenOutAgain) {

@@ -17,6 +17,7 @@
 #include "platform/ui/Graphic.h"
 #include "puzzle/effects/ScoreControl.h"
 #include "rewards/PopupLeaderboardFake.h"
+#include "scenes/game/DragOnTop.h"
 #include "scenes/game/GameBackdrop.h"
 #include "scenes/game/GamePlayLayout.h"
 #include "ui/MenuAnim.h"
@@ -151,6 +152,17 @@ Json Layout() {
         for (ScoreControl* s : game->GetComponentsInChildren<ScoreControl>())
             if (Json r = ShownRect(s->gameObject(), false); !r.is_null()) scores.push_back(r);
         out["floatingScores"] = scores;
+        // Shapes drawn above the whole game screen (the one in hand, or on its way back), and
+        // whether a hint's hand shows now.
+        auto* onTop = game->GetComponent<DragOnTop>();
+        out["raised"] = onTop ? static_cast<int>(onTop->raisedCount()) : 0;
+        bool hands = false;
+        for (const char* path : {"PlayArea/TutorialOverlay/TutorialHands", "HoldHintHand"})
+            if (Transform* t = root->Find(path); t && t->gameObject()->activeInHierarchy()) {
+                auto* g = t->gameObject()->GetComponent<CanvasGroup>();
+                if ((!g || g->alpha() > 0) && !ShownRect(t->gameObject()).is_null()) hands = true;
+            }
+        out["handShown"] = hands;
     }
 
     // What the game canvas shows under the popups: the game, the last game's still copy, or
