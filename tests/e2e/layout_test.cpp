@@ -255,6 +255,25 @@ TEST_F(Play, AResizedWindowLaysTheScreenOutAgain) {
     EXPECT_EQ(Int(Dump("placed"), "moveCount"), 1);
 }
 
+// The tutorial's last step goes on through a resize: its ring stays on the rotation button as
+// the button moves beside the tray, and the button still takes the press the step asks for.
+TEST_F(Play, TheTutorialFollowsAResize) {
+    std::string script =
+        "wait 5.3\nplace 1 5 3\nwait 2.5\nplace 1 3 5\nwait 2.5\nplace 1 2 3\nwait 2.9\ndump before.json\n"
+        "resize 1280 720\nframes 1\ndump wide.json\ntap RotationButton\nwait 0.4\ndump pressed.json\n";
+    RunResult run = Tessaloom(script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* name : {"before", "wide"}) {
+        Json layout = Dump(name)["layout"];
+        std::optional<Box> ring = BoxOf(layout["tutorialRing"]), button = BoxOf(layout["rotation"]);
+        ASSERT_TRUE(ring && button) << name << ": the rotation step shows its ring";
+        EXPECT_NEAR(ring->x + ring->w / 2, button->x + button->w / 2, 1) << name;
+        EXPECT_NEAR(ring->y + ring->h / 2, button->y + button->h / 2, 1) << name;
+    }
+    EXPECT_EQ(Dump("wide")["layout"].value("arrangement", ""), "wide");
+    EXPECT_TRUE(Flag(Dump("pressed")["tutorial"], "isTutClickRotation"));
+}
+
 // A floating score stays on the board and clear of the praise banner: a drop that completes a
 // row and a column at the board's bottom-right corner.
 TEST_F(Play, TheFloatingScoreStaysOnTheBoardAndOffTheBanner) {

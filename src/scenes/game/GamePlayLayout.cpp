@@ -1,6 +1,7 @@
 #include "scenes/game/GamePlayLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace tl;
 
@@ -51,7 +52,18 @@ void GamePlayLayout::Apply() {
         playArea->SetAnchoredPosition(choice_.centre);
     }
     if (holdArea) holdArea->SetAnchoredPosition(a.hold);
-    if (rotationButton) rotationButton->SetAnchoredPosition(a.rotation);
+    // What was placed on the rotation button (the tutorial's ring and hand) moves with it.
+    std::vector<Transform*> onButton;
+    if (rotationButton) {
+        Vector3 was = rotationButton->position();
+        for (auto& ref : rotationMarks)
+            if (Transform* t = ref.get(); t && (t->position().xy() - was.xy()).SqrMagnitude() < 1e-6f)
+                onButton.push_back(t);
+        rotationButton->SetAnchoredPosition(a.rotation);
+        Vector3 now = rotationButton->position();
+        for (Transform* t : onButton)
+            t->SetPosition({now.x, now.y, t->position().z});
+    }
     for (size_t i = 0; i < rotationRiders.size() && i < riderOffsets_.size(); ++i)
         if (Transform* t = rotationRiders[i].get()) t->SetAnchoredPosition(a.rotation + riderOffsets_[i]);
 
@@ -82,9 +94,9 @@ void GamePlayLayout::Apply() {
             t->SetAnchoredPosition(choice_.centre);
             t->SetLocalScale({k, k, 1});
         }
+    // Centred on the play area's origin, so what is placed on them never moves: large enough
+    // to reach the canvas's farthest edges from there.
+    Vector2 reach{std::fabs(choice_.centre.x) + canvas.x / 2, std::fabs(choice_.centre.y) + canvas.y / 2};
     for (auto& ref : covers)
-        if (Transform* t = ref.get()) {
-            t->SetSizeDelta(canvas / s + Vector2{4, 4});
-            t->SetAnchoredPosition(Vector2{0, 0} - choice_.centre / s);
-        }
+        if (Transform* t = ref.get()) t->SetSizeDelta(reach * (2 / s) + Vector2{4, 4});
 }

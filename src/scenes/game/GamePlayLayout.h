@@ -45,6 +45,9 @@ class GamePlayLayout : public tl::Component {
     std::vector<tl::Ref<tl::Transform>> boardFollowers;
     // Children of the play area kept covering the whole canvas (the tutorial's dimming overlay).
     std::vector<tl::Ref<tl::Transform>> covers;
+    // Placed on the rotation button when it moves (the tutorial's ring and pointing hand): they
+    // move with it.
+    std::vector<tl::Ref<tl::Transform>> rotationMarks;
 
     // Which arrangement and play-area scale suit a canvas of this size (layout units).
     struct Choice {

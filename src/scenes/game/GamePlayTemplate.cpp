@@ -326,6 +326,8 @@ GameObject* BuildGamePlay(Transform* parent) {
     layout->boardFollowers = {alert->transform()};
     if (effects.banners) layout->boardFollowers.emplace_back(effects.banners);
     if (tutorial.overlay) layout->covers.emplace_back(tutorial.overlay);
+    for (Transform* mark : {tutorial.buttonRing, tutorial.buttonHand})
+        if (mark) layout->rotationMarks.emplace_back(mark);
 
     auto* onTop = root->AddComponent<DragOnTop>();
     onTop->play = play;

@@ -163,6 +163,9 @@ Json Layout() {
                 if ((!g || g->alpha() > 0) && !ShownRect(t->gameObject()).is_null()) hands = true;
             }
         out["handShown"] = hands;
+        // The tutorial's ring around the rotation button, while it shows.
+        Transform* ring = root->Find("PlayArea/TutorialOverlay/RotationHighlight");
+        out["tutorialRing"] = ring && ring->gameObject()->activeInHierarchy() ? RectOf(ring) : Json();
     }
 
     // What the game canvas shows under the popups: the game, the last game's still copy, or

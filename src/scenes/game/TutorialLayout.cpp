@@ -74,6 +74,8 @@ TutorialParts BuildTutorial(HelpNewControl* help, Transform* playArea, Transform
     help->panelBlock = panel;
     help->imgHand = hand;
     help->shapeContainer = shapeSlot;
+    parts.buttonRing = highlight->transform();
+    parts.buttonHand = point->transform();
     help->rectBtnRotation = highlight;
     help->objHandClickBlock = tap;
     help->objHandBtnRotation = point;

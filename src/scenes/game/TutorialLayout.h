@@ -14,8 +14,10 @@ class HelpNewControl;
 // its steps, the slot it deals into and the rotation button it lifts in the last step
 // (may be null).
 struct TutorialParts {
-    tl::Transform* overlay = nullptr;  // the dimming overlay
-    tl::CanvasGroup* hands = nullptr;  // the hands' layer
+    tl::Transform* overlay = nullptr;     // the dimming overlay
+    tl::CanvasGroup* hands = nullptr;     // the hands' layer
+    tl::Transform* buttonRing = nullptr;  // the ring placed on the rotation button
+    tl::Transform* buttonHand = nullptr;  // the hand pointing at it
 };
 TutorialParts BuildTutorial(HelpNewControl* help, tl::Transform* playArea, tl::Transform* shapeSlot,
                             tl::GameObject* rotationButton);
