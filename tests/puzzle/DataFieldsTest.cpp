@@ -91,3 +91,19 @@ TEST(DataFields, TutorialFieldsNameTheStep) {
 }
 
 }  // namespace
+
+// A data file nested deeper than any real one is refused before parsing: printing or copying a
+// value that deep would exhaust the stack.
+TEST(DataFields, DeepNestingIsRefusedBeforeParsing) {
+    std::string deep = std::string(20000, '[') + std::string(20000, ']');
+    std::string why;
+    EXPECT_FALSE(ShapeTable::Parse(R"({"shapes": [{"id": 0, "blocks": )" + deep + "}]}", &why));
+    EXPECT_EQ(why, "nested deeper than 32 levels");
+    why.clear();
+    EXPECT_FALSE(TutorialSteps::Parse(
+        R"({"steps": [{"shape": 1, "target": [5, 3], "pattern": )" + deep + "}]}", &why));
+    EXPECT_EQ(why, "nested deeper than 32 levels");
+    // Brackets inside strings do not count.
+    EXPECT_TRUE(DataField::NestedWithin(R"({"a": "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"[["})", 2));
+    EXPECT_FALSE(DataField::NestedWithin("[[[", 2));
+}

@@ -120,9 +120,35 @@ bool Flag(const json& entry, const char* name, bool* out, std::string* error) {
     return true;
 }
 
+bool NestedWithin(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 }  // namespace DataField
 
 std::optional<ShapeTable> ShapeTable::Parse(std::string_view text, std::string* error) {
+    if (!DataField::NestedWithin(text, DataField::kMaxDepth)) {
+        Fail(error, "nested deeper than " + std::to_string(DataField::kMaxDepth) + " levels");
+        return std::nullopt;
+    }
     json doc = json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         Fail(error, "not a JSON object");

@@ -37,6 +37,10 @@ bool Int(const nlohmann::json& entry, const char* name, int lo, int hi, bool req
          std::string* error);
 bool Text(const nlohmann::json& entry, const char* name, bool required, std::string* out, std::string* error);
 bool Flag(const nlohmann::json& entry, const char* name, bool* out, std::string* error);
+// The text's arrays and objects nest at most maxDepth deep (strings are skipped): a deeper file
+// is refused before it is parsed, as a value that deep would exhaust the stack.
+bool NestedWithin(std::string_view text, int maxDepth);
+inline constexpr int kMaxDepth = 32;
 }  // namespace DataField
 
 class ShapeTable {

@@ -73,6 +73,8 @@ std::optional<std::vector<HelpNewStep>> Parse(std::string_view text, std::string
         if (error) *error = std::move(why);
         return std::nullopt;
     };
+    if (!DataField::NestedWithin(text, DataField::kMaxDepth))
+        return fail("nested deeper than " + std::to_string(DataField::kMaxDepth) + " levels");
     json doc = json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
     auto list = doc.find("steps");
