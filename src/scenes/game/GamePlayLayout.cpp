@@ -7,6 +7,9 @@ using namespace tl;
 
 namespace {
 
+// Half the space between the caption "BEST" and the best score's digits, in layout units.
+constexpr float kBestGap = 8;
+
 float Fit(Vector2 space, const Rect& box, float maxScale) {
     if (box.width <= 0 || box.height <= 0) return 0;
     return std::max(0.0f, std::min({space.x / box.width, space.y / box.height, maxScale}));
@@ -81,10 +84,12 @@ void GamePlayLayout::Apply() {
     if (choice_.wide) {
         // Centred in the margin left of the play area.
         float margin = canvas.x / 2 + choice_.centre.x + a.box.x * s;
-        hang(best.get(), topLeft, {margin / 2, -numbers.wideBestFromTop});
+        hang(best.get(), topLeft, {margin / 2 + kBestGap, -numbers.wideBestFromTop});
+        hang(bestCaption.get(), topLeft, {margin / 2 - kBestGap, -numbers.wideBestFromTop});
         hang(score.get(), topLeft, {margin / 2, -numbers.wideScoreFromTop});
     } else {
-        hang(best.get(), topCentre, {0, -numbers.bestFromTop});
+        hang(best.get(), topCentre, {kBestGap, -numbers.bestFromTop});
+        hang(bestCaption.get(), topCentre, {-kBestGap, -numbers.bestFromTop});
         hang(score.get(), topCentre, {0, -numbers.scoreFromTop});
     }
 

@@ -38,6 +38,7 @@ class GamePlayLayout : public tl::Component {
     // Configuration (the template sets them).
     Numbers numbers;
     tl::Ref<tl::Transform> playArea, pauseButton, best, score, holdArea, rotationButton;
+    tl::Ref<tl::Transform> bestCaption;  // "BEST", ending where the best score's digits start
     // Keep their offset from the rotation button as it moves (its counter).
     std::vector<tl::Ref<tl::Transform>> rotationRiders;
     // Centred on the board in the root's units and scaled with the play area against the

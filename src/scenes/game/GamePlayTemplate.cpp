@@ -198,8 +198,12 @@ GameObject* BuildGamePlay(Transform* parent) {
     root->AddComponent<GameProgressManager>();  // the snapshot written on every pause
 
     // The top bar; GamePlayLayout hangs it from the top edge.
-    score->txtBestScore = MakeNumberFont("Best", root->transform(), {0, 0}, 56, DigitStyle::Gold,
-                                         NumberFont::Alignment::Center);
+    // The best score reads "BEST 2480": the caption ends left of the middle, the digits start right of it.
+    score->txtBestScore =
+        MakeNumberFont("Best", root->transform(), {0, 0}, 56, DigitStyle::Gold, NumberFont::Alignment::Left);
+    Text* bestCaption = Label("BestCaption", root->transform(), {0, 0}, {220, 60}, "BEST", 40, kGold);
+    bestCaption->SetAlignment(TextAnchor::MiddleRight);
+    bestCaption->transform()->SetPivot({1, 0.5f});
     score->txtScore = MakeNumberFont("Score", root->transform(), {0, 0}, 120, DigitStyle::White,
                                      NumberFont::Alignment::Center);
     BuildPauseButton(root->transform(), ui, play);
@@ -319,6 +323,7 @@ GameObject* BuildGamePlay(Transform* parent) {
     layout->playArea = area->transform();
     layout->pauseButton = root->transform()->Find("PauseButton");
     layout->best = score->txtBestScore->transform();
+    layout->bestCaption = bestCaption->transform();
     layout->score = score->txtScore->transform();
     layout->holdArea = holdArea->transform();
     if (rotationParts.button) layout->rotationButton = rotationParts.button->transform();
