@@ -2,8 +2,10 @@
 // with a fresh store, and reads back the dumps the script wrote.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -94,6 +96,26 @@ class Play : public ::testing::Test {
             if (e.path().filename() != file.filename())
                 fs::create_symlink(e.path(), to / e.path().filename());
         std::ofstream(to / file.filename()) << text;
+    }
+
+    // Starts the program in real time (frames follow the wall clock) on `script` in the test's
+    // folder, its output in live.log; the caller waits for it or kills it.
+    pid_t SpawnRealtime(const std::string& script) {
+        std::ofstream(dir / "live.txt") << script;
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(126);
+            int out = open("live.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out >= 0) {
+                dup2(out, 1);
+                dup2(out, 2);
+            }
+            std::string bin = Binary().string();
+            execl(bin.c_str(), bin.c_str(), "--realtime", "--seed", "3", "--data", "data", "--script",
+                  "live.txt", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid;
     }
 
     // The dump the script wrote with `dump NAME.json`; null when it is missing.

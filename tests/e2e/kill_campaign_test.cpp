@@ -37,21 +37,7 @@ class KillCampaign : public Play {
             // The dump right after the drop's frame: a store that saved later would lose it.
             script += "autoplace\nwait 0.25\ndump r" + std::to_string(run) + "-" + std::to_string(i) +
                       ".json\nwait " + std::to_string(kMoveSeconds - 0.25) + "\n";
-        std::ofstream(dir / "live.txt") << script;
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir.c_str()) != 0) _exit(126);
-            int out = open("live.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out >= 0) {
-                dup2(out, 1);
-                dup2(out, 2);
-            }
-            std::string bin = Binary().string();
-            execl(bin.c_str(), bin.c_str(), "--realtime", "--seed", "3", "--data", "data", "--script",
-                  "live.txt", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        return pid;
+        return SpawnRealtime(script);
     }
 
     // The last whole dump of run `run`, or null.

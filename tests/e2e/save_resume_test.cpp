@@ -35,25 +35,6 @@ std::string Stock(int n) {
 
 class SaveResume : public Play {
   protected:
-    // Starts the program in real time (frames follow the wall clock) on the test's folder.
-    pid_t SpawnRealtime(const std::string& script) {
-        std::ofstream(dir / "live.txt") << script;
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir.c_str()) != 0) _exit(126);
-            int out = open("live.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out >= 0) {
-                dup2(out, 1);
-                dup2(out, 2);
-            }
-            std::string bin = Binary().string();
-            execl(bin.c_str(), bin.c_str(), "--realtime", "--seed", "3", "--data", "data", "--script",
-                  "live.txt", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        return pid;
-    }
-
     // The dump once the program has written it whole; null after `timeout`.
     Json AwaitDump(const std::string& name, std::chrono::seconds timeout = 30s) {
         auto until = std::chrono::steady_clock::now() + timeout;
