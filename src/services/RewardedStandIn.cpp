@@ -8,6 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "ui/FixResolutionCanvas.h"
 #include "ui/UiBuild.h"
 
 using namespace UiBuild;
@@ -34,7 +35,10 @@ RewardedStandIn* RewardedStandIn::Show(std::string where, std::function<void(boo
     canvas->SetSortingOrder(kSortingOrder);
     auto* scaler = root->AddComponent<tl::CanvasScaler>();
     scaler->SetReferenceResolution({1080, 1920});
-    scaler->SetMatchWidthOrHeight(0.5f);
+    // Narrower than the 9:16 reference fits the width, wider fits the height: the whole card
+    // shows on any window.
+    auto* fix = root->AddComponent<FixResolutionCanvas>();
+    fix->factors = {{"Portrait", 0.5625f, 0}, {"Wide", 0.75f, 1}};
     auto* ad = root->AddComponent<RewardedStandIn>();
     ad->where_ = std::move(where);
     ad->onComplete_ = std::move(onComplete);
