@@ -184,32 +184,60 @@ TEST(PrefStore, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
     }
 }
 
-TEST(PrefStore, SecondProcessOnTheSameStoreIsRefused) {
-    TempDir dir;
-    auto file = dir / "prefs.db";
-    int ready[2], release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(ready[0]);
-        close(release[1]);
+// Another copy of the game on the same store, in a child process: it opens `file`, runs
+// `opened`, then holds the store until Release(), runs `released` and closes.
+class OtherCopy {
+  public:
+    OtherCopy(const std::filesystem::path& file, std::function<void(PrefStore&)> opened = {},
+              std::function<void(PrefStore&)> released = {}) {
+        if (pipe(ready_) != 0 || pipe(release_) != 0) return;
+        pid_ = fork();
+        if (pid_ != 0) {
+            close(ready_[1]);
+            close(release_[0]);
+            return;
+        }
+        close(ready_[0]);
+        close(release_[1]);
         PrefStore s;
         if (s.Open(file) != Status::Opened) _exit(2);
-        s.SetInt("owner", 1);
-        s.Save();
+        if (opened) opened(s);
         char c = 1;
-        if (write(ready[1], &c, 1) != 1) _exit(3);
-        (void)!read(release[0], &c, 1);  // until the parent closes its end
-        s.SetInt("owner", 2);
+        if (write(ready_[1], &c, 1) != 1) _exit(3);
+        (void)!read(release_[0], &c, 1);  // until the parent closes its end
+        if (released) released(s);
         s.Close();
         _exit(0);
     }
-    close(ready[1]);
-    close(release[0]);
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    // True once the child holds the store.
+    bool Holding() {
+        char c;
+        return pid_ > 0 && read(ready_[0], &c, 1) == 1;
+    }
+    // Lets the child go; true when it ended well.
+    bool Release() {
+        close(release_[1]);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+  private:
+    int ready_[2] = {-1, -1}, release_[2] = {-1, -1};
+    pid_t pid_ = -1;
+};
+
+TEST(PrefStore, SecondProcessOnTheSameStoreIsRefused) {
+    TempDir dir;
+    auto file = dir / "prefs.db";
+    OtherCopy other(
+        file,
+        [](PrefStore& s) {
+            s.SetInt("owner", 1);
+            s.Save();
+        },
+        [](PrefStore& s) { s.SetInt("owner", 2); });
+    ASSERT_TRUE(other.Holding());
     {
         QuietLog log;
         PrefStore s;
@@ -219,10 +247,7 @@ TEST(PrefStore, SecondProcessOnTheSameStoreIsRefused) {
         s.SetInt("owner", 99);
         EXPECT_FALSE(s.Save());
     }
-    close(release[1]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(other.Release());
     PrefStore s;
     ASSERT_EQ(s.Open(file), Status::Opened);  // the lock went with the first copy
     EXPECT_EQ(s.GetInt("owner"), 2);
@@ -443,25 +468,8 @@ TEST(PrefStoreFaults, EveryChangedFrameIsCommittedWholeAsItEnds) {
 TEST(PrefStoreFaults, ASecondCopyIsRefusedAfterTheLockFileIsDeleted) {
     TempDir dir;
     auto file = dir / "prefs.db";
-    int ready[2], release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(ready[0]);
-        close(release[1]);
-        PrefStore s;
-        if (s.Open(file) != Status::Opened) _exit(2);
-        char c = 1;
-        if (write(ready[1], &c, 1) != 1) _exit(3);
-        (void)!read(release[0], &c, 1);
-        _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    OtherCopy other(file);
+    ASSERT_TRUE(other.Holding());
     // Whatever files sit beside the store, removing them opens no door.
     for (auto& e : std::filesystem::directory_iterator(dir.path))
         if (e.path().filename() != "prefs.db") std::filesystem::remove_all(e.path());
@@ -471,10 +479,7 @@ TEST(PrefStoreFaults, ASecondCopyIsRefusedAfterTheLockFileIsDeleted) {
         EXPECT_EQ(s.Open(file), Status::Locked);
         EXPECT_TRUE(log.Has("already running"));
     }
-    close(release[1]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(other.Release());
 }
 
 TEST(PrefStoreFaults, IntegersBeyond32BitsReadAsTheDefault) {
