@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
+#include "platform/render/SvgSize.h"
 
 namespace tl {
 
@@ -60,6 +62,14 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& path) {
     if (!in || data.empty()) {
         Debug::LogError("Sprite: cannot read {0}", path);
     } else if (EndsWith(path, ".svg")) {
+        // Loading needs only the size: the art is rasterised when first drawn. A size the
+        // root element does not settle is learnt by decoding, as before.
+        if (std::optional<Vector2> size = SvgDeclaredSize(data)) {
+            sprite->size_ = *size;
+            sprite->svg_ = std::move(data);
+            loaded[path] = sprite;
+            return sprite;
+        }
         SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
         probe = IMG_LoadSVG_RW(rw);  // the SVG loaders leave the stream open
         SDL_RWclose(rw);
