@@ -48,7 +48,7 @@ Display::Display(DisplayOptions options) : options_(std::move(options)) {
     g_current = this;
     bool opened = options_.headless ? OpenHeadless() : OpenWindow();
     if (!opened) return;
-    textures_ = std::make_unique<TextureCache>(renderer_);
+    textures_ = std::make_unique<TextureCache>(renderer_, TargetFormat());
     scene_ = std::make_unique<SceneRenderer>();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     UpdatePixelSize();
@@ -155,7 +155,15 @@ bool Display::OpenHeadless() {
         return false;
     }
     ++g_rendererGeneration;
+    keepsFrame_ = true;
     return true;
+}
+
+Uint32 Display::TargetFormat() const {
+    if (target_) return target_->format->format;
+    // The software renderer draws into the window's own surface; others take any layout.
+    if (window_ && keepsFrame_) return SDL_GetWindowPixelFormat(window_);
+    return SDL_PIXELFORMAT_ARGB8888;
 }
 
 bool Display::OpenWindow() {
@@ -199,6 +207,9 @@ bool Display::OpenWindow() {
         return false;
     }
     ++g_rendererGeneration;
+    // The software renderer draws into the window surface, which keeps its pixels between
+    // presents; a GPU back buffer does not.
+    keepsFrame_ = std::strcmp(rendererName(), "software") == 0;
     return true;
 }
 
@@ -305,15 +316,14 @@ void Display::PumpEvents() {
     }
 }
 
-void Display::DrawFrame() {
+bool Display::DrawFrame(bool whole) {
     UpdatePixelSize();
     textures_->NextFrame();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    Color c = options_.clearColor;
-    SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
-    SDL_RenderClear(renderer_);
     scene_->Build();
-    SdlDrawContext ctx(renderer_, *textures_, SceneRenderer::ViewMatrix());
+    DrawList& now = lists_[current_ ^ 1];
+    now.Clear();
+    const SDL_Rect screen{0, 0, pixelW_, pixelH_};
+    SdlDrawContext ctx(renderer_, *textures_, SceneRenderer::ViewMatrix(), now, screen);
     int clip = -1;
     const auto& clips = scene_->clips();
     for (const DrawItem& item : scene_->items()) {
@@ -323,41 +333,103 @@ void Display::DrawFrame() {
         }
         if (clip >= 0 && (clips[static_cast<size_t>(clip)].w == 0 || clips[static_cast<size_t>(clip)].h == 0))
             continue;
-        ctx.Set(item.matrix, item.alpha);
+        ctx.Set(item.renderable, item.matrix, item.alpha);
         item.renderable->Draw(ctx);
     }
-    if (clip >= 0) SDL_RenderSetClipRect(renderer_, nullptr);
+
+    region_.Reset(pixelW_, pixelH_);
+    whole = whole || redraw_ || !kept_;
+    if (!whole) {
+        now.Diff(lists_[current_], region_);
+        // Past most of the screen, one pass over everything costs less than several clipped ones.
+        whole = region_.area() * 10 > region_.screenArea() * 7;
+    }
+    Color c = options_.clearColor;
+    SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
+    if (whole) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+        now.Replay(renderer_, nullptr);
+        region_.Reset(pixelW_, pixelH_);
+        region_.AddAll();
+    } else {
+        for (const SDL_Rect& r : region_.rects()) {
+            SDL_RenderSetClipRect(renderer_, &r);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
+            SDL_RenderFillRect(renderer_, &r);
+            now.Replay(renderer_, &r);
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        ++stats_.framesPartial;
+    }
+    current_ ^= 1;
+    kept_ = keepsFrame_;
+    again_ = textures_->deferred();
     stats_.lastDrawCount = static_cast<int>(scene_->items().size());
+    stats_.lastDrawnPixels = region_.area();
     ++stats_.framesDrawn;
     if (stats_.framesDrawn % 256 == 0) textures_->Sweep();
     drawnVersion_ = Changes::Version();
     redraw_ = false;
+    return !whole;
+}
+
+void Display::Present(bool whole) {
+    // A window drawn by the software renderer sends only the changed rectangles to the screen.
+    if (window_ && keepsFrame_ && !whole && !region_.empty()) {
+        SDL_RenderFlush(renderer_);
+        const auto& rects = region_.rects();
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+        return;
+    }
+    SDL_RenderPresent(renderer_);
 }
 
 bool Display::Render(bool force) {
     if (!ok()) return false;
     if (window_) UpdatePixelSize();
-    if (!force && !redraw_ && Changes::Version() == drawnVersion_) {
+    if (!force && !redraw_ && !again_ && Changes::Version() == drawnVersion_) {
         ++stats_.framesSkipped;
         return false;
     }
-    DrawFrame();
-    SDL_RenderPresent(renderer_);
+    bool partial = DrawFrame(false);
+    Present(!partial);
     return true;
 }
 
-SDL_Surface* Display::Capture() {
+SDL_Surface* Display::Capture(bool whole) {
     if (!ok()) return nullptr;
     // Read back before present: a GL back buffer is undefined after the swap.
-    DrawFrame();
+    bool partial = DrawFrame(whole);
+    for (int i = 0; i < 3 && again_; ++i)
+        partial = DrawFrame(false) && partial;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pixelW_, pixelH_, 32, SDL_PIXELFORMAT_RGBA32);
     if (s && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
         Debug::LogError("Display: cannot read the frame: {0}", SDL_GetError());
         SDL_FreeSurface(s);
         s = nullptr;
     }
-    SDL_RenderPresent(renderer_);
+    Present(!partial);
     return s;
+}
+
+int64_t Display::CompareWithWholeFrame() {
+    SDL_Surface* kept = Capture(false);
+    SDL_Surface* fresh = kept ? Capture(true) : nullptr;
+    int64_t differing = -1;
+    if (kept && fresh && kept->w == fresh->w && kept->h == fresh->h) {
+        differing = 0;
+        for (int y = 0; y < kept->h; ++y) {
+            const auto* a = static_cast<const Uint32*>(kept->pixels) + y * (kept->pitch / 4);
+            const auto* b = static_cast<const Uint32*>(fresh->pixels) + y * (fresh->pitch / 4);
+            for (int x = 0; x < kept->w; ++x)
+                differing += a[x] != b[x];
+        }
+    }
+    SDL_FreeSurface(kept);
+    SDL_FreeSurface(fresh);
+    return differing;
 }
 
 bool Display::Screenshot(const std::string& path) {
@@ -396,7 +468,8 @@ void Display::Resize(int width, int height) {
     }
     ++g_rendererGeneration;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    textures_ = std::make_unique<TextureCache>(renderer_);
+    textures_ = std::make_unique<TextureCache>(renderer_, TargetFormat());
+    kept_ = false;
     UpdatePixelSize();
 }
 

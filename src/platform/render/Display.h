@@ -4,7 +4,10 @@
 //
 // One Display per process. Attach() hooks it into the Engine: events are pumped in
 // BeforeUpdate, the frame is drawn in Render. A frame is drawn only when
-// Changes::Version() moved (or the size changed, or a redraw was requested).
+// Changes::Version() moved (or the size changed, or a redraw was requested), and then only
+// the region whose draw commands changed since the last presented frame is cleared and drawn
+// again; the rest of the frame is kept. The whole frame is drawn after a resize, an expose, and
+// on renderers that do not keep their frame between presents.
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +16,7 @@
 #include <string>
 
 #include "platform/core/Math.h"
+#include "platform/render/DrawList.h"
 
 namespace tl {
 
@@ -33,9 +37,11 @@ struct DisplayOptions {
 };
 
 struct DisplayStats {
-    uint64_t framesDrawn = 0;    // frames rasterised
-    uint64_t framesSkipped = 0;  // Render calls that found nothing changed
-    int lastDrawCount = 0;       // Renderables drawn in the last drawn frame
+    uint64_t framesDrawn = 0;     // frames rasterised
+    uint64_t framesSkipped = 0;   // Render calls that found nothing changed
+    uint64_t framesPartial = 0;   // of the drawn frames, those drawn only where they changed
+    int lastDrawCount = 0;        // Renderables drawn in the last drawn frame
+    int64_t lastDrawnPixels = 0;  // pixels cleared and drawn again in the last drawn frame
 };
 
 class Display {
@@ -74,8 +80,12 @@ class Display {
     // Draws at the next Render even if nothing changed (after an expose, say).
     void RequestRedraw() { redraw_ = true; }
 
-    // The current frame, drawn afresh, as a new RGBA32 surface; caller frees.
-    SDL_Surface* Capture();
+    // The current frame as a new RGBA32 surface (caller frees): brought up to date the way
+    // Render does, or drawn whole when `whole`.
+    SDL_Surface* Capture(bool whole = false);
+    // Pixels that differ between the frame as kept and drawn only where it changed, and the
+    // same state drawn whole (0 when the region was right); -1 when a frame cannot be read.
+    int64_t CompareWithWholeFrame();
     // Writes the current frame as PNG. False (logged) on failure.
     bool Screenshot(const std::string& path);
 
@@ -108,7 +118,10 @@ class Display {
     bool OpenWindow();
     bool OpenHeadless();
     void UpdatePixelSize();
-    void DrawFrame();
+    // Draws the frame (only where it changed, unless `whole`); false when it drew it whole.
+    bool DrawFrame(bool whole);
+    Uint32 TargetFormat() const;
+    void Present(bool whole);
 
     DisplayOptions options_;
     SDL_Window* window_ = nullptr;
@@ -122,6 +135,12 @@ class Display {
     int windowW_ = 0, windowH_ = 0;
     uint64_t drawnVersion_ = 0;
     bool redraw_ = true;
+    bool again_ = false;       // art waits for its exact size: draw the next frame too
+    bool keepsFrame_ = false;  // the target still holds the last frame when the next one starts
+    bool kept_ = false;        // ... and it holds the frame of lists_[current_]
+    DrawList lists_[2];
+    int current_ = 0;
+    DirtyRegion region_;
     bool quitRequested_ = false;
     bool sdlInit_ = false;
     DisplayStats stats_;

@@ -3,9 +3,26 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 #include "platform/core/Math.h"
 
 namespace tl {
+
+// The whole pixels that the local rectangle dst covers through m when m neither turns nor
+// shears (false otherwise). Edges are rounded one by one, so quads that share an edge (9-slice
+// parts, a grid) tile without a seam; rounding origin and size apart would not.
+inline bool AxisAlignedPixels(const Matrix2D& m, Rect dst, SDL_Rect& out) {
+    if (std::fabs(m.b) >= 1e-5f || std::fabs(m.c) >= 1e-5f) return false;
+    Vector2 center = m.Apply(dst.center());
+    float w = std::fabs(m.a * dst.width), h = std::fabs(m.d * dst.height);
+    int x0 = static_cast<int>(std::round(center.x - w / 2)),
+        x1 = static_cast<int>(std::round(center.x + w / 2));
+    int y0 = static_cast<int>(std::round(center.y - h / 2)),
+        y1 = static_cast<int>(std::round(center.y + h / 2));
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
 
 class Sprite;
 class TextureCache;

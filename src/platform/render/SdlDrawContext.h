@@ -1,20 +1,24 @@
-// DrawContext over an SDL_Renderer. Axis-aligned and rotated quads go through
-// SDL_RenderCopy(Ex), the cheap paths of the software renderer; only sheared quads
-// and polygons (radial fill) take SDL_RenderGeometry.
+// DrawContext over an SDL_Renderer, recording into a DrawList that the Display replays.
+// Axis-aligned and rotated quads become SDL_RenderCopy(Ex), the cheap paths of the software
+// renderer; only sheared quads and polygons (radial fill) take SDL_RenderGeometry.
 #pragma once
 
 #include <vector>
 
 #include "platform/render/DrawContext.h"
+#include "platform/render/DrawList.h"
 
 namespace tl {
 
 class SdlDrawContext final : public DrawContext {
   public:
-    SdlDrawContext(SDL_Renderer* renderer, TextureCache& cache, Matrix2D view)
-        : renderer_(renderer), cache_(cache), view_(view) {}
+    SdlDrawContext(SDL_Renderer* renderer, TextureCache& cache, Matrix2D view, DrawList& out, SDL_Rect screen)
+        : renderer_(renderer), cache_(cache), view_(view), out_(out), screen_(screen) {}
 
-    void Set(const Matrix2D& m, float alpha) {
+    // The drawable about to draw, its matrix and alpha.
+    void Set(const void* owner, const Matrix2D& m, float alpha) {
+        owner_ = owner;
+        ordinal_ = 0;
         matrix_ = m;
         alpha_ = alpha;
     }
@@ -36,11 +40,20 @@ class SdlDrawContext final : public DrawContext {
     TextureCache& textures() override { return cache_; }
 
   private:
-    bool Tint(SDL_Texture* texture, Color tint);
+    // The texture mods and blend for a tinted draw; false when it would be invisible.
+    bool Tint(SDL_Texture* texture, Color tint, DrawCommand& c) const;
+    void Record(DrawCommand c, const SDL_Vertex* vertices = nullptr, int count = 0,
+                const int* indices = nullptr, int indexCount = 0);
 
     SDL_Renderer* renderer_;
     TextureCache& cache_;
     Matrix2D view_;
+    DrawList& out_;
+    SDL_Rect screen_;
+    const void* owner_ = nullptr;
+    uint32_t ordinal_ = 0;
+    bool hasClip_ = false;
+    SDL_Rect clip_{};
     Matrix2D matrix_;
     float alpha_ = 1;
     std::vector<SDL_Vertex> vertices_;

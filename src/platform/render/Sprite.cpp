@@ -2,11 +2,13 @@
 
 #include <SDL_image.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
@@ -119,20 +121,103 @@ SDL_Surface* Sprite::Rasterize(float scale) const {
     return ToRGBA(s);
 }
 
+// ---- Texture tags ----
+
+namespace {
+std::atomic<uint64_t> g_nextTextureSerial{1};
+
+bool AllOpaque(SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(s)) return false;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
+// A copy of the surface stretched to exactly w x h (nearest texel), or the surface itself.
+SDL_Surface* Stretched(SDL_Surface* s, int w, int h) {
+    if (!s || (s->w == w && s->h == h)) return s;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (out) {
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+        SDL_BlitScaled(s, nullptr, out, nullptr);
+    }
+    SDL_FreeSurface(s);
+    return out;
+}
+}  // namespace
+
+void TagTexture(SDL_Texture* texture, bool opaque) {
+    if (!texture) return;
+    uint64_t serial = g_nextTextureSerial.fetch_add(1);
+    SDL_SetTextureUserData(texture,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(serial << 1 | (opaque ? 1 : 0))));
+}
+
+uint64_t TextureSerial(SDL_Texture* texture) {
+    return texture ? reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(texture)) >> 1 : 0;
+}
+
 // ---- TextureCache ----
 
-TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+namespace {
+// The layout with an alpha channel that matches a target's channel order, and the one
+// without (opaque art copies straight into a target of the same format).
+Uint32 AlphaFormatFor(Uint32 target) {
+    switch (target) {
+        case SDL_PIXELFORMAT_BGR888:
+        case SDL_PIXELFORMAT_ABGR8888:
+            return SDL_PIXELFORMAT_ABGR8888;
+        default:
+            return SDL_PIXELFORMAT_ARGB8888;
+    }
+}
+Uint32 OpaqueFormatFor(Uint32 target) {
+    switch (target) {
+        case SDL_PIXELFORMAT_RGB888:
+        case SDL_PIXELFORMAT_BGR888:
+            return target;
+        default:
+            return AlphaFormatFor(target);
+    }
+}
+}  // namespace
+
+TextureCache::TextureCache(SDL_Renderer* renderer, Uint32 targetFormat)
+    : renderer_(renderer),
+      alphaFormat_(AlphaFormatFor(targetFormat)),
+      opaqueFormat_(OpaqueFormatFor(targetFormat)) {}
 
 TextureCache::~TextureCache() {
     Clear();
+}
+
+bool TextureCache::Key::operator<(const Key& o) const {
+    auto tie = [](const Key& k) {
+        const SliceLayout& l = k.layout;
+        return std::tie(k.sprite, k.kind, k.w, k.h, l.dx[1], l.dx[2], l.dy[1], l.dy[2], l.sx[1], l.sx[2],
+                        l.sx[3], l.sy[1], l.sy[2], l.sy[3], l.scale, l.fillCenter);
+    };
+    return tie(*this) < tie(o);
 }
 
 void TextureCache::Clear() {
     for (auto& [key, slot] : entries_)
         if (slot.entry.texture) SDL_DestroyTexture(slot.entry.texture);
     entries_.clear();
+    asked_.clear();
+    perSprite_.clear();
     if (white_) SDL_DestroyTexture(white_);
     white_ = nullptr;
+}
+
+size_t TextureCache::bytes() const {
+    size_t n = 0;
+    for (const auto& [key, slot] : entries_)
+        n += static_cast<size_t>(slot.entry.w) * static_cast<size_t>(slot.entry.h) * 4;
+    return n;
 }
 
 int TextureCache::Bucket(float pixels) {
@@ -150,25 +235,57 @@ const TextureCache::Entry* TextureCache::Get(const Sprite& sprite, float pixelW,
     return GetScaled(sprite, scale);
 }
 
-namespace {
+bool TextureCache::IsOpaque(SDL_Texture* texture) {
+    return texture && (reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(texture)) & 1) != 0;
+}
 
-// Marks a texture whose every pixel is opaque (its user data points here).
-char g_opaqueTag;
-
-bool AllOpaque(SDL_Surface* s) {
-    if (s->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(s)) return false;
-    for (int y = 0; y < s->h; ++y) {
-        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
-        for (int x = 0; x < s->w; ++x)
-            if (row[x * 4 + 3] != 255) return false;
+SDL_Texture* TextureCache::Upload(SDL_Surface* rgba) {
+    if (!rgba) return nullptr;
+    bool opaque = AllOpaque(rgba);
+    Uint32 format = opaque ? opaqueFormat_ : alphaFormat_;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(rgba, format, 0);
+    if (!converted) return nullptr;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, converted->w, converted->h);
+    if (texture) {
+        SDL_UpdateTexture(texture, nullptr, converted->pixels, converted->pitch);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        TagTexture(texture, opaque);
     }
+    SDL_FreeSurface(converted);
+    return texture;
+}
+
+bool TextureCache::Defer(const Key& key) {
+    if (!perSprite_.count(key.sprite)) return false;
+    auto [it, fresh] = asked_.try_emplace(key, frame_);
+    if (fresh || it->second == frame_) return true;
+    if (it->second + 1 == frame_) {
+        asked_.erase(it);
+        return false;
+    }
+    it->second = frame_;  // asked for again after a gap: wait for a second frame again
     return true;
 }
 
-}  // namespace
-
-bool TextureCache::IsOpaque(SDL_Texture* texture) {
-    return texture && SDL_GetTextureUserData(texture) == &g_opaqueTag;
+const TextureCache::Entry* TextureCache::Make(const Key& key, const Sprite& sprite, SDL_Surface* s) {
+    Slot slot;
+    slot.owner = sprite.weak_from_this();
+    if (s) {
+        slot.entry.texture = Upload(s);
+        slot.entry.w = s->w;
+        slot.entry.h = s->h;
+        Vector2 native = sprite.size();
+        slot.entry.scale = native.x > 0 ? s->w / native.x : 1;
+        if (!slot.entry.texture)
+            Debug::LogError("TextureCache: cannot upload {0}: {1}", sprite.name(), SDL_GetError());
+        SDL_FreeSurface(s);
+    }
+    ++uploads_;
+    ++perSprite_[key.sprite];
+    auto it = entries_.emplace(key, std::move(slot)).first;
+    it->second.lastUsed = frame_;
+    return it->second.entry.texture ? &it->second.entry : nullptr;
 }
 
 const TextureCache::Entry* TextureCache::GetScaled(const Sprite& sprite, float scale) {
@@ -176,31 +293,70 @@ const TextureCache::Entry* TextureCache::GetScaled(const Sprite& sprite, float s
     float longer = std::max(native.x, native.y);
     int bucket = 0;
     if (sprite.isVector() && longer > 0) bucket = Bucket(longer * std::max(scale, 1e-3f));
-    Key key{sprite.id(), bucket};
-    auto it = entries_.find(key);
-    if (it == entries_.end()) {
-        SDL_Surface* s = sprite.Rasterize(bucket > 0 ? bucket / longer : 1.0f);
-        Slot slot;
-        slot.owner = sprite.weak_from_this();
-        if (s) {
-            slot.entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
-            slot.entry.w = s->w;
-            slot.entry.h = s->h;
-            slot.entry.scale = native.x > 0 ? s->w / native.x : 1;
-            bool opaque = AllOpaque(s);
-            SDL_FreeSurface(s);
-            if (slot.entry.texture) {
-                SDL_SetTextureBlendMode(slot.entry.texture, SDL_BLENDMODE_BLEND);
-                if (opaque) SDL_SetTextureUserData(slot.entry.texture, &g_opaqueTag);
-            } else {
-                Debug::LogError("TextureCache: cannot upload {0}: {1}", sprite.name(), SDL_GetError());
-            }
-        }
-        ++uploads_;
-        it = entries_.emplace(key, std::move(slot)).first;
+    Key key{sprite.id(), kBucket, bucket, 0, {}};
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.entry.texture ? &it->second.entry : nullptr;
     }
-    it->second.lastUsed = frame_;
-    return it->second.entry.texture ? &it->second.entry : nullptr;
+    return Make(key, sprite, sprite.Rasterize(bucket > 0 ? bucket / longer : 1.0f));
+}
+
+const TextureCache::Entry* TextureCache::GetExact(const Sprite& sprite, int w, int h) {
+    Vector2 native = sprite.size();
+    if (w <= 0 || h <= 0 || native.x <= 0 || native.y <= 0) return Get(sprite, float(w), float(h));
+    // A bitmap drawn at its own size is its bucket texture.
+    if (!sprite.isVector() && w == static_cast<int>(native.x) && h == static_cast<int>(native.y))
+        return GetScaled(sprite, 1);
+    Key key{sprite.id(), kExact, w, h, {}};
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.entry.texture ? &it->second.entry : nullptr;
+    }
+    if (w > 4096 || h > 4096 || Defer(key)) {
+        deferred_ = deferred_ || (w <= 4096 && h <= 4096);
+        return Get(sprite, float(w), float(h));
+    }
+    float scale = std::max(w / native.x, h / native.y);
+    return Make(key, sprite, Stretched(sprite.Rasterize(scale), w, h));
+}
+
+const TextureCache::Entry* TextureCache::GetSliced(const Sprite& sprite, int w, int h,
+                                                   const SliceLayout& layout) {
+    // Very large panels are drawn by parts: a composite would hold megabytes for one image.
+    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > 1024 * 1024) return nullptr;
+    Key key{sprite.id(), kSliced, w, h, layout};
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.entry.texture ? &it->second.entry : nullptr;
+    }
+    if (Defer(key)) {
+        deferred_ = true;
+        return nullptr;
+    }
+    Vector2 native = sprite.size();
+    float longer = std::max(native.x, native.y);
+    float rasterScale = 1;
+    if (sprite.isVector() && longer > 0)
+        rasterScale = Bucket(longer * std::max(layout.scale, 1e-3f)) / longer;
+    SDL_Surface* art = sprite.Rasterize(rasterScale);
+    SDL_Surface* out = art ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+    if (out) {
+        SDL_SetSurfaceBlendMode(art, SDL_BLENDMODE_NONE);
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                if (i == 1 && j == 1 && !layout.fillCenter) continue;
+                SDL_Rect s{layout.sx[i], layout.sy[j], layout.sx[i + 1] - layout.sx[i],
+                           layout.sy[j + 1] - layout.sy[j]};
+                SDL_Rect d{layout.dx[i], layout.dy[j], layout.dx[i + 1] - layout.dx[i],
+                           layout.dy[j + 1] - layout.dy[j]};
+                if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) continue;
+                SDL_BlitScaled(art, &s, out, &d);
+            }
+    }
+    if (art) SDL_FreeSurface(art);
+    const Entry* e = Make(key, sprite, out);
+    if (e) entries_.find(key)->second.entry.scale = rasterScale;
+    return e;
 }
 
 SDL_Texture* TextureCache::White() {
@@ -208,12 +364,8 @@ SDL_Texture* TextureCache::White() {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
-    white_ = SDL_CreateTextureFromSurface(renderer_, s);
+    white_ = Upload(s);
     SDL_FreeSurface(s);
-    if (white_) {
-        SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureUserData(white_, &g_opaqueTag);
-    }
     return white_;
 }
 
@@ -223,11 +375,14 @@ void TextureCache::Sweep(int maxIdleFrames) {
             it->second.owner.expired() || frame_ - it->second.lastUsed > static_cast<uint64_t>(maxIdleFrames);
         if (dead) {
             if (it->second.entry.texture) SDL_DestroyTexture(it->second.entry.texture);
+            if (--perSprite_[it->first.sprite] <= 0) perSprite_.erase(it->first.sprite);
             it = entries_.erase(it);
         } else {
             ++it;
         }
     }
+    for (auto it = asked_.begin(); it != asked_.end();)
+        it = it->second + 2 < frame_ ? asked_.erase(it) : std::next(it);
 }
 
 }  // namespace tl

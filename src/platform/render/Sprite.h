@@ -1,6 +1,6 @@
 // Sprites: SVG or PNG art under resources/, or an image made at run time. SVG is
-// rasterised by the TextureCache at the size it is drawn (in size buckets), once per
-// bucket; bitmaps are uploaded once at their own size.
+// rasterised by the TextureCache at the size it is drawn; bitmaps are uploaded once at their
+// own size.
 #pragma once
 
 #include <SDL.h>
@@ -58,11 +58,34 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
     SpriteBorder border_;
 };
 
-// Textures of one renderer: per sprite and size bucket. Freed with the cache (when the
-// renderer goes), and swept of dead sprites and long-unused sizes.
+// Texture identity for the frame differ: every texture the renderer draws carries a serial in
+// its user data, never reused in a process, so a texture made again at a freed one's address
+// still reads as new. Opaque art (no transparent pixel) is flagged beside it.
+void TagTexture(SDL_Texture* texture, bool opaque);
+// The texture's serial, or 0 for one never tagged (the differ then redraws it every frame).
+uint64_t TextureSerial(SDL_Texture* texture);
+
+// Where a 9-slice image lands, in whole pixels: the part edges across and down from its top
+// left corner (0, left border, right border, width), and the texels of the rasterised art
+// they take (the art rasterised at `scale` times its native size).
+struct SliceLayout {
+    int dx[4] = {}, dy[4] = {};
+    int sx[4] = {}, sy[4] = {};
+    float scale = 1;
+    bool fillCenter = true;
+    bool operator==(const SliceLayout&) const = default;
+};
+
+// Textures of one renderer: per sprite and size. Art drawn axis-aligned is rasterised at its
+// exact pixel size (9-slices composed whole at it), in the target's own pixel format, so a
+// frame is unscaled blits the renderer copies straight. A size only seen in a single frame
+// (an animation passing through) is drawn scaled from a size bucket instead, and rasterised
+// exactly once it holds for a second frame. Freed with the cache (when the renderer goes), and
+// swept of dead sprites and long-unused sizes.
 class TextureCache {
   public:
-    explicit TextureCache(SDL_Renderer* renderer);
+    // targetFormat: the pixel format of what the renderer draws into.
+    explicit TextureCache(SDL_Renderer* renderer, Uint32 targetFormat = SDL_PIXELFORMAT_RGB888);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -77,6 +100,14 @@ class TextureCache {
     const Entry* Get(const Sprite& sprite, float pixelW, float pixelH);
     // The texture at (at least) the given scale of the native size: 9-slices use it.
     const Entry* GetScaled(const Sprite& sprite, float scale);
+    // The texture at exactly w x h pixels, or (for a size not yet held for two frames) the
+    // bucket texture, to be drawn scaled. Bitmaps come at their own size. Null on failure.
+    const Entry* GetExact(const Sprite& sprite, int w, int h);
+    // The whole 9-slice composed at w x h pixels, or null when it is not (yet) worth making:
+    // draw the parts from GetScaled then.
+    const Entry* GetSliced(const Sprite& sprite, int w, int h, const SliceLayout& layout);
+    // A texture of this renderer from an RGBA32 surface, in the target's format, tagged.
+    SDL_Texture* Upload(SDL_Surface* rgba);
     // True for a texture of this cache with no transparent pixel: drawn at full alpha it may
     // be copied instead of blended, which costs the software renderer far less.
     static bool IsOpaque(SDL_Texture* texture);
@@ -85,9 +116,16 @@ class TextureCache {
 
     // Drops textures of sprites that are gone and sizes unused for maxIdleFrames frames.
     void Sweep(int maxIdleFrames = 600);
-    void NextFrame() { ++frame_; }
+    void NextFrame() {
+        ++frame_;
+        deferred_ = false;
+    }
+    // True when this frame drew some art scaled that the next frame would draw exactly.
+    bool deferred() const { return deferred_; }
     void Clear();
     size_t count() const { return entries_.size(); }
+    // Bytes of texture memory held.
+    size_t bytes() const;
     // How many times art was rasterised or uploaded (tests: each size once).
     int uploads() const { return uploads_; }
 
@@ -95,21 +133,33 @@ class TextureCache {
     static int Bucket(float pixels);
 
   private:
+    enum Kind : int { kBucket, kExact, kSliced };
     struct Key {
         uint64_t sprite;
-        int bucket;
-        auto operator<=>(const Key&) const = default;
+        int kind;
+        int w, h;
+        SliceLayout layout;
+        bool operator<(const Key& o) const;
     };
     struct Slot {
         Entry entry;
         std::weak_ptr<const Sprite> owner;
         uint64_t lastUsed = 0;
     };
+    // Whether a size first asked for now should wait: true until it is asked for in two
+    // frames running (or when the sprite has no texture yet: a first sight is made exactly).
+    bool Defer(const Key& key);
+    const Entry* Make(const Key& key, const Sprite& sprite, SDL_Surface* surface);
+
     SDL_Renderer* renderer_;
+    Uint32 alphaFormat_, opaqueFormat_;
     std::map<Key, Slot> entries_;
+    std::map<Key, uint64_t> asked_;      // sizes waiting for their second frame
+    std::map<uint64_t, int> perSprite_;  // textures held per sprite
     SDL_Texture* white_ = nullptr;
     uint64_t frame_ = 0;
     int uploads_ = 0;
+    bool deferred_ = false;
 };
 
 }  // namespace tl

@@ -1,5 +1,6 @@
 #include "platform/ui/Image.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/DrawContext.h"
@@ -94,8 +95,14 @@ void Image::DrawSimple(DrawContext& ctx, Rect r, Color tint) {
         ctx.FillRect(r, tint);
         return;
     }
-    Vector2 px = PixelScale(ctx.matrix());
-    const TextureCache::Entry* e = ctx.textures().Get(*sprite_, r.width * px.x, r.height * px.y);
+    const TextureCache::Entry* e = nullptr;
+    if (SDL_Rect p; AxisAlignedPixels(ctx.matrix(), r, p)) {
+        if (p.w <= 0 || p.h <= 0) return;
+        e = ctx.textures().GetExact(*sprite_, p.w, p.h);  // drawn as an unscaled copy
+    } else {
+        Vector2 px = PixelScale(ctx.matrix());
+        e = ctx.textures().Get(*sprite_, r.width * px.x, r.height * px.y);
+    }
     if (e) ctx.DrawTexture(e->texture, nullptr, r, tint);
 }
 
@@ -128,6 +135,32 @@ void Image::DrawSliced(DrawContext& ctx, Rect r, Color tint) {
     float ys[4] = {r.y, r.y + bb, r.y + r.height - bt, r.y + r.height};  // local, y up
     int us[4] = {0, tl, e->w - tr, e->w};
     int vs[4] = {e->h, e->h - tb, tt, 0};  // texture rows for ys, y down
+    const Matrix2D& m = ctx.matrix();
+    if (SDL_Rect p; m.a > 0 && m.d < 0 && AxisAlignedPixels(m, r, p)) {
+        // Not mirrored and not turned: the nine parts composed once into one image of the
+        // exact size, drawn as one unscaled copy.
+        if (p.w <= 0 || p.h <= 0) return;
+        SliceLayout layout;
+        layout.scale = scale;
+        layout.fillCenter = fillCenter_;
+        for (int k = 0; k < 4; ++k) {
+            layout.dx[k] = std::clamp(static_cast<int>(std::round(m.a * xs[k] + m.tx)) - p.x, 0, p.w);
+            layout.dy[k] = std::clamp(static_cast<int>(std::round(m.d * ys[3 - k] + m.ty)) - p.y, 0, p.h);
+            layout.sx[k] = us[k];
+            layout.sy[k] = vs[3 - k];
+        }
+        layout.dx[0] = layout.dy[0] = 0;
+        layout.dx[3] = p.w;
+        layout.dy[3] = p.h;
+        for (int k = 1; k < 4; ++k) {
+            layout.dx[k] = std::max(layout.dx[k], layout.dx[k - 1]);
+            layout.dy[k] = std::max(layout.dy[k], layout.dy[k - 1]);
+        }
+        if (const TextureCache::Entry* whole = ctx.textures().GetSliced(*sprite_, p.w, p.h, layout)) {
+            ctx.DrawTexture(whole->texture, nullptr, r, tint);
+            return;
+        }
+    }
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             if (i == 1 && j == 1 && !fillCenter_) continue;
@@ -153,6 +186,19 @@ void Image::DrawFilledLinear(DrawContext& ctx, Rect r, Color tint) {
     if (!sprite_) {
         ctx.FillRect(d, tint);
         return;
+    }
+    if (SDL_Rect pr, pd; AxisAlignedPixels(ctx.matrix(), r, pr) && AxisAlignedPixels(ctx.matrix(), d, pd)) {
+        // The art at the whole image's exact size, cut where the filled part's pixels end.
+        if (pr.w <= 0 || pr.h <= 0 || pd.w <= 0 || pd.h <= 0) return;
+        const TextureCache::Entry* e = ctx.textures().GetExact(*sprite_, pr.w, pr.h);
+        if (!e) return;
+        if (e->w == pr.w && e->h == pr.h) {
+            SDL_Rect s{pd.x - pr.x, pd.y - pr.y, pd.w, pd.h};
+            if (ctx.matrix().a < 0) s.x = pr.w - s.x - s.w;
+            if (ctx.matrix().d > 0) s.y = pr.h - s.y - s.h;
+            ctx.DrawTexture(e->texture, &s, d, tint);
+            return;
+        }
     }
     Vector2 px = PixelScale(ctx.matrix());
     const TextureCache::Entry* e = ctx.textures().Get(*sprite_, r.width * px.x, r.height * px.y);

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Display.h"
 #include "platform/render/DrawContext.h"
+#include "platform/render/Sprite.h"
 #include "platform/text/TextLayout.h"
 
 namespace tl {
@@ -43,6 +44,7 @@ SDL_Texture* Upload(SDL_Renderer* renderer, const std::vector<uint8_t>& mask, in
     SDL_UpdateTexture(tex, nullptr, pixels.data(), w * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    TagTexture(tex, false);
     return tex;
 }
 

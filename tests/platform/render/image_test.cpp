@@ -161,18 +161,29 @@ TEST_F(RenderTest, PreserveAspectAndNativeSize) {
     EXPECT_EQ(img->transform()->sizeDelta(), Vector2(8, 4));
 }
 
-TEST_F(RenderTest, SvgIsRasterisedOncePerSizeBucket) {
+TEST_F(RenderTest, SvgIsRasterisedAtItsExactSizeOnceTheSizeHolds) {
     Transform* canvas = MakeCanvas();
     Image* img = MakeImage(canvas, {0, 0}, {57, 57}, "test/white.svg");
-    display->Render(true);
+    EXPECT_TRUE(display->Render());  // first sight: made at once at 57 x 57
     int after = display->textures().uploads();
-    display->Render(true);
-    img->transform()->SetSizeDelta({60, 60});  // same bucket
-    display->Render(true);
-    EXPECT_EQ(display->textures().uploads(), after);
-    img->transform()->SetSizeDelta({128, 128});
-    display->Render(true);
-    EXPECT_EQ(display->textures().uploads(), after + 1);
+    EXPECT_EQ(after, 1);
+    EXPECT_FALSE(display->Render());
+
+    // A size passing by (an animation) is drawn scaled from a size bucket: no exact art made.
+    for (int size = 60; size <= 70; ++size) {
+        img->transform()->SetSizeDelta({float(size), float(size)});
+        EXPECT_TRUE(display->Render());
+    }
+    int buckets = display->textures().uploads() - after;
+    EXPECT_EQ(buckets, 3);  // the buckets 60, 64 and 72 (eighth-octave steps)
+    // Held for a second frame, it is made exactly, with no change needed to draw it again.
+    EXPECT_TRUE(display->Render());
+    EXPECT_EQ(display->textures().uploads(), after + buckets + 1);
+    EXPECT_FALSE(display->Render());
+    // Going back to a size already made costs nothing.
+    img->transform()->SetSizeDelta({57, 57});
+    EXPECT_TRUE(display->Render());
+    EXPECT_EQ(display->textures().uploads(), after + buckets + 1);
 }
 
 TEST_F(RenderTest, MissingArtDrawsNothingAndDoesNotCrash) {
