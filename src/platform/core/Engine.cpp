@@ -1,7 +1,14 @@
 #include "platform/core/Engine.h"
 
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -17,7 +24,45 @@ double WallSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
+
+double BootSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// The kernel's start time of this process (/proc/self/stat, field 22, in clock ticks since
+// boot), so exec and the loading of shared libraries are counted. Ticks are 10 ms, rounded
+// down, so a time since the start may read up to one tick long. Negative when unreadable.
+double ProcessStartBootSeconds() {
+    std::ifstream in("/proc/self/stat");
+    std::string line;
+    if (!std::getline(in, line)) return -1;
+    size_t close = line.rfind(')');  // the command name may hold spaces and parentheses
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(line.substr(close + 1));
+    std::string field;
+    for (int i = 3; i <= 22 && rest >> field; ++i)
+        if (i == 22) return std::strtod(field.c_str(), nullptr) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return -1;
+}
+
+// Without /proc, the start is taken as this library's static initialisation.
+const double g_bootAtLoad = BootSeconds();
 }  // namespace
+
+double Engine::ProcessMs() {
+    static const double start = [] {
+        double s = ProcessStartBootSeconds();
+        return s >= 0 ? s : g_bootAtLoad;
+    }();
+    return (BootSeconds() - start) * 1e3;
+}
+
+void Engine::ResetFrameStats() {
+    frameStats_.Reset();
+    framesDrawn_ = 0;
+}
 
 float Time::realtimeSinceStartup() {
     Engine* e = Engine::Current();
@@ -155,6 +200,8 @@ void Engine::RunDestroys() {
 }
 
 void Engine::Step() {
+    const auto workStart = std::chrono::steady_clock::now();
+    drawnThisStep_ = false;
     inFrame_ = true;
     double now = fixedDelta_ > 0 ? (realNow_ += fixedDelta_) : WallSeconds() - wallStart_;
     double udt = std::max(0.0, now - lastFrameReal_);
@@ -180,6 +227,11 @@ void Engine::Step() {
     scenes_->AdvanceLoading();
     inFrame_ = false;
     RunHooks(Phase::AfterFrame);
+    frameStats_.Add(std::chrono::steady_clock::now() - workStart);
+    if (drawnThisStep_) {
+        ++framesDrawn_;
+        if (firstFrameMs_ < 0) firstFrameMs_ = ProcessMs();
+    }
 }
 
 void Engine::RunFor(double seconds) {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/FrameStats.h"
 #include "platform/core/Ref.h"
 
 namespace tl {
@@ -75,6 +76,20 @@ class Engine {
     // True while Step() runs (scene loads then wait for the end of the frame).
     bool inFrame() const { return inFrame_; }
 
+    // Wall time of each Step from its start to its end (the pacing between frames is not in
+    // it), since the engine was created or the last ResetFrameStats.
+    const FrameStats& frameStats() const { return frameStats_; }
+    // Steps in which a Render hook reported a drawn frame, over the same span.
+    uint64_t framesDrawn() const { return framesDrawn_; }
+    void ResetFrameStats();
+    // A Render hook that drew and presented a new frame calls this.
+    void NoteFrameDrawn() { drawnThisStep_ = true; }
+    // Milliseconds from the process start to the end of the first Step that drew a frame;
+    // negative until one has. A reset keeps it.
+    double firstFrameMs() const { return firstFrameMs_; }
+    // Milliseconds since this process started.
+    static double ProcessMs();
+
   private:
     void RunHooks(Phase phase);
     void RunStarts();
@@ -100,6 +115,10 @@ class Engine {
     std::vector<Ref<Object>> destroyQueue_;
     bool inFrame_ = false;
     bool updatesDirty_ = false;
+    FrameStats frameStats_;
+    uint64_t framesDrawn_ = 0;
+    bool drawnThisStep_ = false;
+    double firstFrameMs_ = -1;
     Engine* previous_ = nullptr;
 };
 

@@ -20,6 +20,20 @@ Fields Builtins() {
         Engine* e = Engine::Current();
         return e ? e->Realtime() : 0.0;
     };
+    f["frameStats"] = [] {
+        Engine* e = Engine::Current();
+        if (!e) return nlohmann::json(nullptr);
+        const FrameStats& s = e->frameStats();
+        double first = e->firstFrameMs();
+        return nlohmann::json{{"frames", s.frames()},
+                              {"median", s.median()},
+                              {"p99", s.p99()},
+                              {"max", s.max()},
+                              {"mean", s.mean()},
+                              {"drawn", e->framesDrawn()},
+                              {"firstFrameMs", first >= 0 ? nlohmann::json(first) : nlohmann::json(nullptr)},
+                              {"processMs", Engine::ProcessMs()}};
+    };
     f["log"] = [] {
         nlohmann::json lines = nlohmann::json::array();
         for (const Debug::LogLine& l : Debug::History()) {

@@ -1,5 +1,5 @@
 // The `dump FILE` state snapshot: a JSON object of named fields, each computed when
-// the dump is taken. Built in: frame, time, realtime, log. Other modules add theirs
+// the dump is taken. Built in: frame, time, realtime, frameStats, log. Other modules add theirs
 // (the app adds buttons; game code adds its state) with RegisterField.
 #pragma once
 

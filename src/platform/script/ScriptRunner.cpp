@@ -123,6 +123,16 @@ Table Builtins() {
                      return CommandResult::Frames(1);
                  },
                  {}};
+    // Frame statistics count from the next frame on.
+    t["stats"] = {"s",
+                  [](const ScriptCall&) {
+                      if (Engine* e = Engine::Current()) e->ResetFrameStats();
+                      return CommandResult::Done();
+                  },
+                  [](const ScriptCall& c) {
+                      return c.Str(0) == "reset" ? std::string()
+                                                 : "stats: the argument is 'reset', not '" + c.Str(0) + "'";
+                  }};
     return t;
 }
 

@@ -13,7 +13,7 @@
 // file and line named.
 //
 // Commands live in a table: the runner itself knows the input commands (wait, frames,
-// down, move, up, drag, tap, key, text); the app adds screenshot, dump, pref, pause,
+// down, move, up, drag, tap, key, text, stats reset); the app adds screenshot, dump, pref, pause,
 // resume and quit, and game code may add its own with RegisterCommand.
 #pragma once
 
