@@ -224,7 +224,9 @@ void DontDestroyOnLoad(GameObject* object) {
     Scene* persistent = SceneManager::PersistentScene();
     if (!persistent || root->scene() == persistent) return;
     auto owned = Lifecycle::Detach(root);
-    if (owned) Lifecycle::Attach(std::move(owned), nullptr, persistent);
+    if (!owned) return;
+    Lifecycle::Attach(std::move(owned), nullptr, persistent);
+    Changes::Mark();  // the persistent scene draws after the active one
 }
 
 BuildScope::BuildScope() {
@@ -362,6 +364,8 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c, bool wantsU
     raw->wantsUpdate_ = wantsUpdate;
     raw->wantsLateUpdate_ = wantsLateUpdate;
     components_.push_back(std::move(c));
+    // The walk sees it at once, even while its OnEnable waits for a BuildScope.
+    Changes::Mark();
     Lifecycle::ComponentAdded(raw);
     return raw;
 }

@@ -7,6 +7,10 @@
 
 namespace tl {
 
+namespace physics_detail {
+struct Slots;
+}
+
 struct Bounds {
     Vector2 center;
     Vector2 size;
@@ -37,8 +41,10 @@ class BoxCollider2D : public Component {
     void OnDisable() override;
 
   private:
+    friend struct physics_detail::Slots;
     Vector2 offset_{0, 0};
     Vector2 size_{1, 1};
+    int registrySlot_ = -1;  // index in the query list while enabled, else -1
 };
 
 }  // namespace tl

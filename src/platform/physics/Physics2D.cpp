@@ -10,18 +10,57 @@
 namespace tl {
 
 namespace physics_detail {
-std::vector<BoxCollider2D*>& Colliders() {
-    static std::vector<BoxCollider2D*> list;
+
+struct Slots {
+    static int& Of(BoxCollider2D* c) { return c->registrySlot_; }
+};
+
+namespace {
+struct List {
+    std::vector<BoxCollider2D*> slots;  // null where a collider left
+    size_t holes = 0;
+};
+List& TheList() {
+    static List list;
     return list;
 }
-void Register(BoxCollider2D* c) {
-    auto& l = Colliders();
-    if (std::find(l.begin(), l.end(), c) == l.end()) l.push_back(c);
+
+// Squeezes the holes out, keeping the enable order; each survivor learns its new slot.
+void Compact(List& l) {
+    size_t out = 0;
+    for (BoxCollider2D* c : l.slots)
+        if (c) {
+            Slots::Of(c) = static_cast<int>(out);
+            l.slots[out++] = c;
+        }
+    l.slots.resize(out);
+    l.holes = 0;
 }
+}  // namespace
+
+void Register(BoxCollider2D* c) {
+    List& l = TheList();
+    int& slot = Slots::Of(c);
+    if (slot >= 0) return;
+    // Churn with no query in between must not grow the list without bound.
+    if (l.holes > 64 && l.holes * 2 > l.slots.size()) Compact(l);
+    slot = static_cast<int>(l.slots.size());
+    l.slots.push_back(c);
+}
+
 void Unregister(BoxCollider2D* c) {
-    auto& l = Colliders();
-    auto it = std::find(l.begin(), l.end(), c);
-    if (it != l.end()) l.erase(it);
+    int& slot = Slots::Of(c);
+    if (slot < 0) return;
+    List& l = TheList();
+    l.slots[static_cast<size_t>(slot)] = nullptr;
+    slot = -1;
+    ++l.holes;
+}
+
+const std::vector<BoxCollider2D*>& Colliders() {
+    List& l = TheList();
+    if (l.holes > 0) Compact(l);
+    return l.slots;
 }
 }  // namespace physics_detail
 

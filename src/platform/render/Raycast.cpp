@@ -8,11 +8,12 @@ namespace tl {
 
 std::vector<Renderable*> RaycastRenderables(Vector2 pixel) {
     std::vector<Renderable*> hits;
-    // The display's own walk when there is one, so hits follow what was drawn.
+    // The display's own walk when there is one, so hits follow what was drawn; it is walked
+    // again only when something visible moved since its last build.
     static SceneRenderer fallback;
     Display* d = Display::Current();
     SceneRenderer& walk = d && d->ok() ? d->scene() : fallback;
-    walk.Build();
+    walk.BuildIfChanged();
     const auto& items = walk.items();
     const auto& clips = walk.clips();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {

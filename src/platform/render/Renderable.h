@@ -65,7 +65,12 @@ class DrawGroup : public Component {
         Changes::Mark();
     }
     bool blocksRaycasts() const { return blocksRaycasts_; }
-    void SetBlocksRaycasts(bool v) { blocksRaycasts_ = v; }
+    // Marks: hit tests reuse the last walk until something visible changes.
+    void SetBlocksRaycasts(bool v) {
+        if (v == blocksRaycasts_) return;
+        blocksRaycasts_ = v;
+        Changes::Mark();
+    }
     // Ignores the alpha and raycast settings of groups above it.
     bool ignoreParentGroups() const { return ignoreParentGroups_; }
     void SetIgnoreParentGroups(bool v) {

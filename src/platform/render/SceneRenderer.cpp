@@ -20,7 +20,22 @@ Matrix2D SceneRenderer::ViewMatrix() {
             Screen::height * 0.5f + Camera::position.y * ppu};
 }
 
+SceneRenderer::Key SceneRenderer::CurrentKey() {
+    return {Changes::Version(),
+            Screen::width,
+            Screen::height,
+            Camera::position,
+            Camera::orthographicSize,
+            SceneManager::ActiveScene(),
+            SceneManager::PersistentScene()};
+}
+
+void SceneRenderer::BuildIfChanged() {
+    if (CurrentKey() != built_) Build();
+}
+
 void SceneRenderer::Build() {
+    built_ = CurrentKey();
     items_.clear();
     clips_.clear();
     layers_.clear();

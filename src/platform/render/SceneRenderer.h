@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -28,8 +29,12 @@ class SceneRenderer {
     // World -> window pixels for the current Screen size and Camera.
     static Matrix2D ViewMatrix();
 
-    // Rebuilds the list from the loaded scenes.
+    // Rebuilds the list from the loaded scenes, always.
     void Build();
+    // Rebuilds only when the list may be stale: Changes::Version(), the screen size, the
+    // camera or the loaded scenes moved since the last build. Hit tests use it, so a burst
+    // of queries over a still scene walks it once.
+    void BuildIfChanged();
     const std::vector<DrawItem>& items() const { return items_; }
     const std::vector<SDL_Rect>& clips() const { return clips_; }
 
@@ -51,6 +56,19 @@ class SceneRenderer {
         bool blocks;
     };
     void Visit(GameObject* go, Walk w, const GameObject* layerRoot);
+
+    // What the last build read besides the objects themselves; version 0 is never current.
+    struct Key {
+        uint64_t version = 0;
+        int width = 0, height = 0;
+        Vector2 camera;
+        float orthographicSize = 0;
+        const void* active = nullptr;
+        const void* persistent = nullptr;
+        bool operator==(const Key&) const = default;
+    };
+    static Key CurrentKey();
+    Key built_;
 
     std::vector<DrawItem> items_;
     std::vector<DrawItem> scratch_;

@@ -19,7 +19,12 @@ class Graphic : public Renderable {
     }
     // Hit by pointer raycasts (the event system's topmost target wins).
     bool raycastTarget() const { return raycastTarget_; }
-    void SetRaycastTarget(bool v) { raycastTarget_ = v; }
+    // Marks, as everything hit tests read does.
+    void SetRaycastTarget(bool v) {
+        if (v == raycastTarget_) return;
+        raycastTarget_ = v;
+        Changes::Mark();
+    }
     bool IsRaycastTarget() const override { return raycastTarget_; }
 
     void Draw(DrawContext& ctx) override = 0;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -136,6 +140,77 @@ TEST_F(PhysicsTest, BoxCastSweepsAgainstMask) {
     }
     EXPECT_EQ(Physics2D::OverlapBoxAll({1.5f, 1.5f}, {2.2f, 2.2f}, 0).size(), 2u);
     EXPECT_EQ(Physics2D::OverlapBoxAll({1.5f, 1.5f}, {1.5f, 1.5f}, 0).size(), 0u);
+}
+
+// Queries list colliders in the order they were (last) enabled, whatever mix of enables,
+// disables and destroys came before, with or without a query in between.
+TEST_F(PhysicsTest, CollidersKeepTheirEnableOrderThroughChurn) {
+    std::map<char, BoxCollider2D*> box;
+    for (char n : std::string("abcdef"))
+        box[n] = Box(std::string(1, n).c_str(), {0, 0}, {1, 1}, n == 'c' ? 9 : 8);
+    auto names = [](const std::vector<BoxCollider2D*>& list) {
+        std::string out;
+        for (BoxCollider2D* c : list)
+            out += c->gameObject()->name;
+        return out;
+    };
+    // Each step is a burst of operations ("-b" disables b, "+b" enables it, "xb" destroys it,
+    // "0b"/"1b" switch its object off and on), then the order every query must report.
+    struct Step {
+        std::vector<std::string> ops;
+        const char* order;
+    };
+    std::vector<Step> steps = {
+        {{}, "abcdef"},
+        {{"-b"}, "acdef"},
+        {{"+b"}, "acdefb"},
+        {{"-a", "-c", "+a"}, "defba"},  // holes before and after a survivor
+        {{"+c", "-d", "-e", "+d", "xf"}, "bacd"},
+        {{"0a", "0b", "1a"}, "cda"},
+        {{"-a", "+a", "-a", "+a"}, "cda"},  // several trips through one hole before a query
+        {{"xc", "xd", "xa"}, ""},
+        {{"1b"}, "b"},
+        {{"+e", "-b", "+b"}, "eb"},
+    };
+    Step churn{{}, "be"};  // long enough to squeeze the list before any query
+    for (int i = 0; i < 200; ++i)
+        churn.ops.insert(churn.ops.end(), {"-e", "+e"});
+    steps.push_back(churn);
+    for (const Step& step : steps) {
+        std::string what;
+        for (const std::string& op : step.ops) {
+            what += op + " ";
+            BoxCollider2D* c = box[op[1]];
+            switch (op[0]) {
+                case '-':
+                    c->SetEnabled(false);
+                    break;
+                case '+':
+                    c->SetEnabled(true);
+                    break;
+                case 'x':
+                    DestroyImmediate(c->gameObject());
+                    break;
+                case '0':
+                    c->gameObject()->SetActive(false);
+                    break;
+                case '1':
+                    c->gameObject()->SetActive(true);
+                    break;
+            }
+        }
+        std::string order = step.order;
+        EXPECT_EQ(names(Physics2D::ActiveColliders()), order) << what;
+        EXPECT_EQ(names(Physics2D::OverlapPointAll({0, 0})), order) << what;
+        BoxCollider2D* first = Physics2D::OverlapPoint({0, 0});
+        EXPECT_EQ(first ? first->gameObject()->name : "", order.substr(0, 1)) << what;
+        // Masks filter the same order: c is alone on layer 9.
+        std::string cells;
+        for (char n : order)
+            if (n != 'c') cells += n;
+        EXPECT_EQ(names(Physics2D::OverlapPointAll({0, 0}, Physics2D::LayerBit(8))), cells) << what;
+        EXPECT_EQ(Physics2D::RaycastAll({0, 0}, {0, 0}, 1).size(), order.size()) << what;
+    }
 }
 
 }  // namespace

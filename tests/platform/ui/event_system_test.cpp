@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UiTestSupport.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider2D.h"
+#include "platform/render/Renderable.h"
 
 using namespace tl;
 using namespace tl::test;
@@ -219,6 +222,43 @@ TEST_F(EventSystemTest, DestroyedPressTargetGetsNothingMore) {
     engine.Step();
     EXPECT_EQ(g_log, (Log{"pad.down@pad", "pad.begin@pad", "pad.drag@pad"}));
     EXPECT_FALSE(system->pointer(0)->pressed);
+}
+
+// Hit tests reuse the scene walk between changes; a handler's change must still reach the
+// next event of the same frame.
+TEST_F(EventSystemTest, AHandlerChangingTheSceneIsSeenByTheNextEventOfTheFrame) {
+    struct Case {
+        const char* what;
+        std::function<void(Box& lid)> onDown;
+    };
+    Case cases[] = {
+        {"lid moved away",
+         [](Box& lid) {
+             lid.transform()->SetPosition({3, 3, 0});
+         }},
+        {"lid hidden", [](Box& lid) { lid.gameObject()->SetActive(false); }},
+        {"lid's group lets raycasts through",
+         [](Box& lid) { lid.GetComponent<DrawGroup>()->SetBlocksRaycasts(false); }},
+    };
+    struct Lifts : Component, IPointerDownHandler {
+        std::function<void()> act;
+        void OnPointerDown(PointerEventData&) override { act(); }
+    };
+    for (const Case& c : cases) {
+        // The press lands on lid, is handled by base (which changes lid), and the release in
+        // the same frame must find base under the finger.
+        Box* base = MakeBox("base", {0, 0}, {2, 2});
+        base->gameObject()->AddComponent<Recorder>();
+        Box* lid = MakeBox("lid", {0, 0}, {1, 1}, base->transform());
+        lid->gameObject()->AddComponent<DrawGroup>();
+        base->gameObject()->AddComponent<Lifts>()->act = [&c, lid] { c.onDown(*lid); };
+        g_log.clear();
+        Down({0.2f, 0});
+        Up({0.2f, 0});
+        engine.Step();
+        EXPECT_EQ(g_log, (Log{"base.down@lid", "base.up@base", "base.click@base"})) << c.what;
+        DestroyImmediate(base->gameObject());
+    }
 }
 
 }  // namespace
