@@ -264,6 +264,9 @@ bool ToldSaveFailing(bool headless, bool& told) {
     return !headless && Display::ShowChoice("Tessaloom", message, "Keep playing", "Quit") == 1;
 }
 
+// When the program began running, for the first frame's log line.
+const std::chrono::steady_clock::time_point g_programStart = std::chrono::steady_clock::now();
+
 uint64_t ClockSeed() {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
            static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -319,6 +322,8 @@ int Run(const AppOptions& o) {
 
     Screen::width = o.width;
     Screen::height = o.height;
+    // Opening a window takes a while: the first frame's largest art is rasterised meanwhile.
+    if (!o.headless && sceneName == "Game") PrepareGameScene(o.width, o.height);
     DisplayOptions displayOptions;
     displayOptions.width = o.width;
     displayOptions.height = o.height;
@@ -327,6 +332,9 @@ int Run(const AppOptions& o) {
     if (!display.ok()) return 1;
     AudioOptions audioOptions;
     audioOptions.headless = o.headless;
+    // Looking for a sound device can be slow, and slowest when there is none: the game
+    // starts meanwhile, silent until the device is there.
+    audioOptions.openInBackground = true;
     Audio audio(audioOptions);
 
     if (!script.RunLeadingPrefs()) {
@@ -347,6 +355,13 @@ int Run(const AppOptions& o) {
         SDL_AddEventWatch(WatchBackground, &background);
         Core::Sheduler::Init();
         SceneManager::LoadScene(sceneName);
+        // The scene as built (the game's: its loading screen) is shown before its first frame
+        // runs, as that frame starts the game and draws all of its art.
+        if (!o.headless && display.Render(true)) {
+            const auto since = std::chrono::steady_clock::now() - g_programStart;
+            Debug::Log("Display: first frame shown {0} ms after start",
+                       std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+        }
 
         const int frameCap = o.frames >= 0                      ? o.frames
                              : (o.headless && o.script.empty()) ? kHeadlessFrameCap
@@ -355,6 +370,7 @@ int Run(const AppOptions& o) {
         auto nextFrame = Clock::now();
         for (int frame = 0; frameCap < 0 || frame < frameCap; ++frame) {
             engine->Step();
+            audio.Poll();  // takes the sound device once it has opened
             if ((background != 0) != paused) {
                 paused = background != 0;
                 Pause(paused);

@@ -1,10 +1,12 @@
 #include "sound/GameSounds.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include "platform/audio/synth/Music.h"
 #include "platform/core/Log.h"
@@ -238,14 +240,37 @@ Sound Park() {
     return s;
 }
 
+// The effects, rendered by a few worker threads in registry order; each clip is a future
+// of its own, so asking for one waits only for that one.
 struct Registry {
-    std::map<std::string, AudioClipPtr, std::less<>> clips;
-    double milliseconds = 0;
+    std::map<std::string, std::shared_future<AudioClipPtr>, std::less<>> clips;
+    std::vector<std::future<void>> workers;  // waited for when the registry goes
+    std::chrono::steady_clock::time_point begin;
+    double milliseconds = -1;  // all rendered, once Prepare has seen it
 };
 
 Registry& Effects() {
+    // The designs first: the workers read them until the registry has waited for them.
+    GameSounds::Designs();
     static Registry registry;
     return registry;
+}
+
+void StartEffects(Registry& r) {
+    if (!r.clips.empty()) return;
+    r.begin = std::chrono::steady_clock::now();
+    const std::vector<Sound>& designs = GameSounds::Designs();
+    auto promises = std::make_shared<std::vector<std::promise<AudioClipPtr>>>(designs.size());
+    for (size_t i = 0; i < designs.size(); ++i)
+        r.clips[designs[i].name] = (*promises)[i].get_future().share();
+    auto next = std::make_shared<std::atomic<size_t>>(0);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t count = std::min<size_t>({4, cores, designs.size()});
+    for (size_t w = 0; w < count; ++w)
+        r.workers.push_back(std::async(std::launch::async, [&designs, promises, next] {
+            for (size_t i = (*next)++; i < designs.size(); i = (*next)++)
+                (*promises)[i].set_value(synth::Render(designs[i]));
+        }));
 }
 
 }  // namespace
@@ -264,26 +289,31 @@ const std::vector<synth::Sound>& GameSounds::Designs() {
     return designs;
 }
 
+void GameSounds::PrepareInBackground() {
+    StartEffects(Effects());
+}
+
 double GameSounds::Prepare() {
     Registry& r = Effects();
-    if (!r.clips.empty()) return r.milliseconds;
-    const auto begin = std::chrono::steady_clock::now();
-    for (const Sound& sound : Designs())
-        r.clips[sound.name] = synth::Render(sound);
-    r.milliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    StartEffects(r);
+    if (r.milliseconds < 0) {
+        for (auto& [name, clip] : r.clips)
+            clip.wait();
+        r.milliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - r.begin).count();
+    }
     return r.milliseconds;
 }
 
 AudioClipPtr GameSounds::Get(std::string_view name) {
-    Prepare();
-    const auto& clips = Effects().clips;
-    const auto it = clips.find(name);
-    if (it == clips.end()) {
+    Registry& r = Effects();
+    StartEffects(r);
+    const auto it = r.clips.find(name);
+    if (it == r.clips.end()) {
         Debug::LogError("GameSounds: no sound '{0}'", name);
         return nullptr;
     }
-    return it->second;
+    return it->second.get();
 }
 
 AudioClipPtr GameSounds::Clear(int lines) {

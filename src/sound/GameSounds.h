@@ -1,5 +1,6 @@
-// GameSounds: the game's sound effects, designed here and synthesised once at start,
-// and its music tracks (note data under resources/music/, rendered on first use).
+// GameSounds: the game's sound effects, designed here and synthesised once on worker
+// threads from the start, and its music tracks (note data under resources/music/,
+// rendered on first use).
 //
 // Everything is tuned to C major / A minor pentatonic, so effects and music never
 // clash; the three clear sounds get brighter with every extra line.
@@ -17,14 +18,18 @@
 
 class GameSounds {
   public:
-    // The clip of an effect (rendering all of them on first use); null and a logged
-    // error for an unknown name.
+    // The clip of an effect, waiting for its render if it is still running (and starting
+    // them all if none is); null and a logged error for an unknown name. Main thread.
     static tl::AudioClipPtr Get(std::string_view name);
     // clear1 .. clear3 for 1, 2, 3 or more lines.
     static tl::AudioClipPtr Clear(int lines);
     // praise1 .. praise5, clamped.
     static tl::AudioClipPtr Praise(int level);
-    // Renders every effect now (idempotent). Returns the milliseconds it took.
+    // Starts rendering every effect on worker threads, so the first Get() seldom waits
+    // and the caller goes on at once. Main thread; idempotent.
+    static void PrepareInBackground();
+    // Renders every effect now, waiting for the workers (idempotent). Returns the
+    // milliseconds from the start of the render until all were done.
     static double Prepare();
 
     // The designs themselves, in registry order (tests and tools render them).

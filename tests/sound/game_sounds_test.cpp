@@ -55,6 +55,18 @@ TEST(GameSounds, ClearsGetBrighterWithEveryLine) {
     EXPECT_EQ(GameSounds::Praise(9), GameSounds::Get("praise5"));
 }
 
+// Rendering in the background hands out each effect once: one asked for while the others
+// still render is the very clip every later call gets.
+TEST(GameSounds, AnEffectAskedForEarlyIsTheOneClip) {
+    GameSounds::PrepareInBackground();
+    AudioClipPtr click = GameSounds::Get("click");
+    ASSERT_TRUE(click);
+    GameSounds::PrepareInBackground();
+    EXPECT_GE(GameSounds::Prepare(), 0.0);
+    EXPECT_EQ(GameSounds::Get("click"), click);
+    EXPECT_EQ(GameSounds::Prepare(), GameSounds::Prepare());
+}
+
 TEST(GameSounds, UnknownNamesAreLoggedNotFatal) {
     Debug::SetEchoToStderr(false);
     Debug::ClearHistory();

@@ -43,6 +43,8 @@ Sprite::Sprite() : id_(g_nextSpriteId++) {}
 
 Sprite::~Sprite() {
     if (bitmap_) SDL_FreeSurface(bitmap_);
+    if (prepared_.valid())
+        if (SDL_Surface* s = prepared_.get()) SDL_FreeSurface(s);
 }
 
 void Sprite::SetBorder(SpriteBorder b) {
@@ -110,10 +112,27 @@ void Sprite::UnloadAll() {
     Failed().clear();
 }
 
+void Sprite::Prepare(int w, int h) {
+    if (!isVector() || w <= 0 || h <= 0 || prepared_.valid()) return;
+    // The worker has its own copy of the source and logs nothing: a failure is met again,
+    // and told, by the Rasterize that would have taken it.
+    prepared_ = std::async(std::launch::async, [svg = svg_, w, h] {
+        SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+        SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+        return ToRGBA(s);
+    });
+}
+
 SDL_Surface* Sprite::Rasterize(float scale) const {
     if (bitmap_) return SDL_DuplicateSurface(bitmap_);
     int w = std::max(1, static_cast<int>(std::lround(size_.x * scale)));
     int h = std::max(1, static_cast<int>(std::lround(size_.y * scale)));
+    if (prepared_.valid()) {
+        SDL_Surface* ahead = prepared_.get();
+        if (ahead && ahead->w == w && ahead->h == h) return ahead;
+        if (ahead) SDL_FreeSurface(ahead);
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(svg_.data(), static_cast<int>(svg_.size()));
     SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
     SDL_RWclose(rw);

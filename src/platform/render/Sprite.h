@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,10 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
     // A new RGBA surface of the art at about scale x its native size (bitmaps ignore
     // scale); caller frees. Null (logged) on failure.
     SDL_Surface* Rasterize(float scale) const;
+    // Starts rasterising vector art at w x h pixels on a worker thread, for art about to be
+    // drawn at that size (a first frame's full-window background). The first Rasterize takes
+    // it when its size is that one, and drops it otherwise. Main thread; one at a time.
+    void Prepare(int w, int h);
 
   private:
     Sprite();
@@ -56,6 +61,7 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
     SDL_Surface* bitmap_ = nullptr;  // PNG or run-time image, RGBA32
     Vector2 size_;
     SpriteBorder border_;
+    mutable std::future<SDL_Surface*> prepared_;  // Prepare's raster, until the first Rasterize
 };
 
 // Texture identity for the frame differ: every texture the renderer draws carries a serial in

@@ -1,5 +1,8 @@
 #include "scenes/game/GameScene.h"
 
+#include <fontconfig/fontconfig.h>
+
+#include <future>
 #include <string>
 
 #include "flow/AudioManager.h"
@@ -48,6 +51,9 @@ using namespace tl;
 using namespace UiBuild;
 
 namespace {
+
+// The art behind the loading screen and the game, across the whole window.
+constexpr const char* kBackgroundArt = "art/ui/background.svg";
 
 // The blend of width and height each screen shape fits by. Every screen is laid out for the
 // 1080 x 1920 reference (ratio 0.5625): a narrower screen fits the width, so a tall phone gets
@@ -195,7 +201,7 @@ PopupLoadScene* BuildLoading(Transform* parent) {
     auto* pop = root->AddComponent<PopupLoadScene>();
     GameObject* panel = Stretched("Panel", root->transform());
     Image* bg = panel->AddComponent<Image>();
-    bg->SetSprite("art/ui/background.svg");  // also takes every touch while loading
+    bg->SetSprite(kBackgroundArt);  // also takes every touch while loading
     Picture("Logo", panel->transform(), "art/ui/logo.svg", {0, 330}, {420, 420});
     Label("Title", panel->transform(), {0, 20}, {1000, 160}, "Tessaloom", 120, kGold)->SetOutlineWidth(4);
     Image* back = Picture("BarBack", panel->transform(), "art/ui/loading_bar_back.svg", {0, -420}, {760, 80});
@@ -204,6 +210,8 @@ PopupLoadScene* BuildLoading(Transform* parent) {
     fill->SetType(Image::Type::Filled);
     fill->SetFillMethod(Image::FillMethod::Horizontal);
     fill->SetFillOrigin(Image::Origin::Left);
+    // Empty from the start: the first frame is shown before the game manager starts the bar.
+    fill->SetFillAmount(0);
     Text* label = Label("Percent", panel->transform(), {0, -520}, {600, 90}, "0 %", 56, Color::white());
     pop->panelMenu = panel;
     pop->imgProccess = fill;
@@ -250,7 +258,7 @@ void BuildGameScene() {
 
     Canvas* back = MakeCanvas("BackgroundCanvas", -10);
     Image* bg = Stretched("Background", back->transform())->AddComponent<Image>();
-    bg->SetSprite("art/ui/background.svg");
+    bg->SetSprite(kBackgroundArt);
     bg->SetRaycastTarget(false);
 
     Canvas* game = MakeCanvas("GameCanvas", 0);
@@ -296,8 +304,17 @@ void BuildGameScene() {
 
 }  // namespace
 
+void PrepareGameScene(int pixelWidth, int pixelHeight) {
+    // The first frame's costliest art: the background, drawn across the whole window.
+    if (auto art = Sprite::Load(kBackgroundArt)) art->Prepare(pixelWidth, pixelHeight);
+    // Its title needs the font configuration, which takes a while to read the first time;
+    // the text module finds it read (fontconfig may be set up from any thread).
+    static std::future<FcBool> fonts = std::async(std::launch::async, [] { return FcInit(); });
+}
+
 void RegisterGameScene() {
-    GameSounds::Prepare();
+    // The effects render on worker threads meanwhile; the scene's builder takes them.
+    GameSounds::PrepareInBackground();
 #ifdef TL_HAS_GAMEPLAY_TEMPLATE
     RegisterGamePlayTemplate();
 #endif

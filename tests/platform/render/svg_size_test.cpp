@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -157,6 +158,37 @@ TEST_F(SpriteLoadTest, ALargePictureLoadsWithoutRasterising) {
     EXPECT_EQ(sprite->size().x, 16000);
     EXPECT_EQ(sprite->size().y, 16000);
     EXPECT_EQ(Sprite::Load("large.svg"), sprite);  // shared per path
+}
+
+// Art rasterised ahead on a worker is what rasterising on the spot gives, at the size it was
+// prepared for; asked for at another size, the other size comes.
+TEST_F(SpriteLoadTest, PreparedArtIsTheSameArtAtItsSize) {
+    Write("halves.svg",
+          Svg(" width='40' height='20'",
+              "<rect width='20' height='20' fill='#ff0000'/><rect x='20' width='20' height='20' "
+              "fill='#0000ff' fill-opacity='0.5'/>"));
+    std::shared_ptr<Sprite> sprite = Sprite::Load("halves.svg");
+    ASSERT_TRUE(sprite);
+    SDL_Surface* onTheSpot = sprite->Rasterize(3);
+    sprite->Prepare(120, 60);
+    SDL_Surface* ahead = sprite->Rasterize(3);
+    ASSERT_TRUE(onTheSpot && ahead);
+    ASSERT_EQ(ahead->w, 120);
+    ASSERT_EQ(ahead->h, 60);
+    ASSERT_EQ(ahead->format->format, onTheSpot->format->format);
+    for (int y = 0; y < 60; ++y)
+        ASSERT_EQ(std::memcmp(static_cast<const char*>(ahead->pixels) + y * ahead->pitch,
+                              static_cast<const char*>(onTheSpot->pixels) + y * onTheSpot->pitch, 120 * 4),
+                  0)
+            << "row " << y;
+    sprite->Prepare(50, 50);
+    SDL_Surface* other = sprite->Rasterize(2);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->w, 80);
+    EXPECT_EQ(other->h, 40);
+    sprite->Prepare(64, 32);  // never taken: freed with the sprite
+    for (SDL_Surface* s : {onTheSpot, ahead, other})
+        SDL_FreeSurface(s);
 }
 
 }  // namespace

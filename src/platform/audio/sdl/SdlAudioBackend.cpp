@@ -2,6 +2,8 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <string>
+
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 
@@ -53,10 +55,11 @@ class SdlAudioBackend final : public AudioBackend {
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> CreateSdlAudioBackend(Mixer& mixer, const AudioOptions& options) {
+std::unique_ptr<AudioBackend> OpenSdlAudioBackend(Mixer& mixer, const AudioOptions& options,
+                                                  std::string& line) {
     QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Debug::Log("{0}", kNoDeviceLine);
+        line = kNoDeviceLine;
         return nullptr;
     }
     SDL_AudioSpec want{};
@@ -70,13 +73,22 @@ std::unique_ptr<AudioBackend> CreateSdlAudioBackend(Mixer& mixer, const AudioOpt
     // No allowed changes: SDL converts from our format to whatever the hardware wants.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
-        Debug::Log("{0}", kNoDeviceLine);
+        line = kNoDeviceLine;
+        // Slow with some drivers (ALSA waits for its device-watching thread), which is one
+        // more reason to probe off the main thread.
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    SDL_PauseAudioDevice(device, 0);
-    Debug::Log("Audio: {0}, {1} Hz", SDL_GetCurrentAudioDriver(), have.freq);
+    line = std::string("Audio: ") + SDL_GetCurrentAudioDriver() + ", " + std::to_string(have.freq) + " Hz";
     return std::make_unique<SdlAudioBackend>(device);
+}
+
+std::unique_ptr<AudioBackend> CreateSdlAudioBackend(Mixer& mixer, const AudioOptions& options) {
+    std::string line;
+    std::unique_ptr<AudioBackend> backend = OpenSdlAudioBackend(mixer, options, line);
+    Debug::Log("{0}", line);
+    if (backend) backend->SetPaused(false);
+    return backend;
 }
 
 }  // namespace tl
