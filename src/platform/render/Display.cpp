@@ -159,6 +159,13 @@ bool Display::OpenHeadless() {
     return true;
 }
 
+SDL_Surface* Display::DirectTarget() const {
+    SDL_Surface* s = target_;
+    // The software renderer draws into the window's own surface.
+    if (!s && window_ && keepsFrame_) s = SDL_GetWindowSurface(window_);
+    return s && s->w == pixelW_ && s->h == pixelH_ ? s : nullptr;
+}
+
 Uint32 Display::TargetFormat() const {
     if (target_) return target_->format->format;
     // The software renderer draws into the window's own surface; others take any layout.
@@ -346,10 +353,11 @@ bool Display::DrawFrame(bool whole) {
     }
     Color c = options_.clearColor;
     SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
+    SDL_Surface* target = DirectTarget();
     if (whole) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_RenderClear(renderer_);
-        now.Replay(renderer_, nullptr);
+        now.Replay(renderer_, nullptr, target);
         region_.Reset(pixelW_, pixelH_);
         region_.AddAll();
     } else {
@@ -358,7 +366,7 @@ bool Display::DrawFrame(bool whole) {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
             SDL_RenderFillRect(renderer_, &r);
-            now.Replay(renderer_, &r);
+            now.Replay(renderer_, &r, target);
         }
         SDL_RenderSetClipRect(renderer_, nullptr);
         ++stats_.framesPartial;

@@ -121,6 +121,8 @@ class Display {
     // Draws the frame (only where it changed, unless `whole`); false when it drew it whole.
     bool DrawFrame(bool whole);
     Uint32 TargetFormat() const;
+    // The surface the renderer draws into, when it is one we may write (software renderer).
+    SDL_Surface* DirectTarget() const;
     void Present(bool whole);
 
     DisplayOptions options_;

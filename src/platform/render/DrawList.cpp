@@ -5,6 +5,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/render/SoftBlit.h"
+
 namespace tl {
 
 namespace {
@@ -214,8 +216,70 @@ void DrawList::Diff(const DrawList& before, DirtyRegion& region) const {
         if (!moved[next]) region.Add(old[next].bounds);
 }
 
-void DrawList::Replay(SDL_Renderer* renderer, const SDL_Rect* region) const {
-    bool clipped = false;
+namespace {
+
+// A texture SoftCopy can read: one the software renderer keeps as a surface we may lock.
+bool Readable(SDL_Texture* texture, PixelView& view) {
+    Uint32 format = 0;
+    int access = 0;
+    if (!texture || SDL_QueryTexture(texture, &format, &access, &view.w, &view.h) != 0 ||
+        access != SDL_TEXTUREACCESS_STREAMING || !SoftBlitFormat(format))
+        return false;
+    view.alpha = format == SDL_PIXELFORMAT_ARGB8888;
+    return true;
+}
+
+bool Plain(const SDL_Color& c) {
+    return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+}
+
+}  // namespace
+
+bool DrawList::ReplaySoft(const DrawCommand& c, PixelView& target, const SDL_Rect& clip,
+                          SDL_Renderer* renderer, bool& queued) const {
+    // What SDL has queued lands first.
+    auto flush = [&] {
+        if (queued) SDL_RenderFlush(renderer);
+        queued = false;
+    };
+    if (c.kind == DrawCommand::Kind::Fill) {
+        // SDL blends a translucent fill one pixel at a time.
+        if (c.blend == SDL_BLENDMODE_NONE || c.color.a == 255) return false;
+        flush();
+        SoftFill(target, c.dst, c.color, clip);
+        return true;
+    }
+    if (c.kind != DrawCommand::Kind::Copy) return false;
+    PixelView source;
+    if (!Readable(c.texture, source)) return false;
+    const SDL_Rect src = c.hasSrc ? c.src : SDL_Rect{0, 0, source.w, source.h};
+    const bool scaled = src.w != static_cast<int>(c.dst.w) || src.h != static_cast<int>(c.dst.h);
+    // SDL copies plain art fast; tinted, faded, scaled-and-blended, turned or mirrored copies
+    // take its slowest loops.
+    if (Plain(c.color) && c.angle == 0 && c.flip == 0 && (!scaled || c.blend == SDL_BLENDMODE_NONE))
+        return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    flush();
+    if (SDL_LockTexture(c.texture, nullptr, &pixels, &pitch) != 0) return false;
+    source.pixels = static_cast<Uint32*>(pixels);
+    source.pitch = pitch / 4;
+    SoftCopy(source, src, target, c.dst, c.angle, c.flip, c.color, c.blend, clip);
+    SDL_UnlockTexture(c.texture);
+    return true;
+}
+
+void DrawList::Replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Surface* direct) const {
+    PixelView target;
+    if (direct && SoftBlitFormat(direct->format->format) && !SDL_MUSTLOCK(direct)) {
+        target.pixels = static_cast<Uint32*>(direct->pixels);
+        target.pitch = direct->pitch / 4;
+        target.w = direct->w;
+        target.h = direct->h;
+        target.alpha = direct->format->format == SDL_PIXELFORMAT_ARGB8888;
+    }
+    // What the caller queued before (the clear) must land before anything written here.
+    bool clipped = false, queued = true;
     SDL_Rect current{};
     for (const DrawCommand& c : commands_) {
         SDL_Rect clip{};
@@ -230,6 +294,10 @@ void DrawList::Replay(SDL_Renderer* renderer, const SDL_Rect* region) const {
             clip = c.clip;
             wantClip = true;
         }
+        if (target.pixels &&
+            ReplaySoft(c, target, wantClip ? clip : SDL_Rect{0, 0, target.w, target.h}, renderer, queued))
+            continue;
+        queued = true;
         if (wantClip != clipped || (wantClip && !SameRect(clip, current))) {
             SDL_RenderSetClipRect(renderer, wantClip ? &clip : nullptr);
             clipped = wantClip;

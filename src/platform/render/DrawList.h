@@ -65,10 +65,16 @@ class DrawList {
     // same keep their order relative to each other, so outside the region both lists paint
     // the same pixels.
     void Diff(const DrawList& before, DirtyRegion& region) const;
-    // Issues the commands that touch `region` (all when null), clipped to it.
-    void Replay(SDL_Renderer* renderer, const SDL_Rect* region) const;
+    // Issues the commands that touch `region` (all when null), clipped to it. `direct`, when
+    // given, is the surface the renderer draws into: copies SDL's software blitters do slowly
+    // are written into it here instead.
+    void Replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Surface* direct = nullptr) const;
 
   private:
+    // Draws the command straight into the target when SDL would take a slow path; false when
+    // it is left to SDL.
+    bool ReplaySoft(const DrawCommand& c, struct PixelView& target, const SDL_Rect& clip,
+                    SDL_Renderer* renderer, bool& queued) const;
     bool Same(const DrawCommand& a, const DrawList& other, const DrawCommand& b) const;
     std::vector<DrawCommand> commands_;
     std::vector<SDL_Vertex> vertices_;

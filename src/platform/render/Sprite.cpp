@@ -120,7 +120,9 @@ void Sprite::Prepare(int w, int h) {
         SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
         SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
         SDL_RWclose(rw);
-        return ToRGBA(s);
+        s = ToRGBA(s);
+        SDL_TLSCleanup();  // SDL keeps per-thread data (its error text) it frees only on its own threads
+        return s;
     });
 }
 
@@ -173,6 +175,12 @@ void TagTexture(SDL_Texture* texture, bool opaque) {
     uint64_t serial = g_nextTextureSerial.fetch_add(1);
     SDL_SetTextureUserData(texture,
                            reinterpret_cast<void*>(static_cast<uintptr_t>(serial << 1 | (opaque ? 1 : 0))));
+}
+
+int TextureAccess(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    bool software = SDL_GetRendererInfo(renderer, &info) == 0 && SDL_strcmp(info.name, "software") == 0;
+    return software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
 }
 
 uint64_t TextureSerial(SDL_Texture* texture) {
@@ -228,6 +236,7 @@ void TextureCache::Clear() {
     entries_.clear();
     asked_.clear();
     perSprite_.clear();
+    largest_.clear();
     if (white_) SDL_DestroyTexture(white_);
     white_ = nullptr;
 }
@@ -265,7 +274,7 @@ SDL_Texture* TextureCache::Upload(SDL_Surface* rgba) {
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(rgba, format, 0);
     if (!converted) return nullptr;
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, converted->w, converted->h);
+        SDL_CreateTexture(renderer_, format, TextureAccess(renderer_), converted->w, converted->h);
     if (texture) {
         SDL_UpdateTexture(texture, nullptr, converted->pixels, converted->pitch);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -304,6 +313,11 @@ const TextureCache::Entry* TextureCache::Make(const Key& key, const Sprite& spri
     ++perSprite_[key.sprite];
     auto it = entries_.emplace(key, std::move(slot)).first;
     it->second.lastUsed = frame_;
+    if (key.kind != kSliced && it->second.entry.texture) {
+        Slot*& big = largest_[key.sprite];
+        if (!big || int64_t(big->entry.w) * big->entry.h < int64_t(it->second.entry.w) * it->second.entry.h)
+            big = &it->second;
+    }
     return it->second.entry.texture ? &it->second.entry : nullptr;
 }
 
@@ -333,6 +347,13 @@ const TextureCache::Entry* TextureCache::GetExact(const Sprite& sprite, int w, i
     }
     if (w > 4096 || h > 4096 || Defer(key)) {
         deferred_ = deferred_ || (w <= 4096 && h <= 4096);
+        // A size passing by is drawn scaled down from the largest texture already made, when
+        // that covers it: an animation then rasterises nothing.
+        if (auto it = largest_.find(sprite.id()); it != largest_.end() && it->second->entry.w >= w &&
+                                                  it->second->entry.h >= h && it->second->entry.texture) {
+            it->second->lastUsed = frame_;
+            return &it->second->entry;
+        }
         return Get(sprite, float(w), float(h));
     }
     float scale = std::max(w / native.x, h / native.y);
@@ -395,6 +416,9 @@ void TextureCache::Sweep(int maxIdleFrames) {
         if (dead) {
             if (it->second.entry.texture) SDL_DestroyTexture(it->second.entry.texture);
             if (--perSprite_[it->first.sprite] <= 0) perSprite_.erase(it->first.sprite);
+            if (auto big = largest_.find(it->first.sprite);
+                big != largest_.end() && big->second == &it->second)
+                largest_.erase(big);
             it = entries_.erase(it);
         } else {
             ++it;

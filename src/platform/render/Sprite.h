@@ -70,6 +70,10 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
 void TagTexture(SDL_Texture* texture, bool opaque);
 // The texture's serial, or 0 for one never tagged (the differ then redraws it every frame).
 uint64_t TextureSerial(SDL_Texture* texture);
+// How art textures are made on this renderer: on the software renderer streaming, so that
+// the renderer's own copies of tinted or turned art can read their pixels (a streaming texture
+// there is the same surface, no dearer to draw).
+int TextureAccess(SDL_Renderer* renderer);
 
 // Where a 9-slice image lands, in whole pixels: the part edges across and down from its top
 // left corner (0, left border, right border, width), and the texels of the rasterised art
@@ -162,6 +166,7 @@ class TextureCache {
     std::map<Key, Slot> entries_;
     std::map<Key, uint64_t> asked_;      // sizes waiting for their second frame
     std::map<uint64_t, int> perSprite_;  // textures held per sprite
+    std::map<uint64_t, Slot*> largest_;  // each sprite's largest whole texture
     SDL_Texture* white_ = nullptr;
     uint64_t frame_ = 0;
     int uploads_ = 0;

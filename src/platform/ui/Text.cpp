@@ -32,7 +32,7 @@ int RowOf(TextAnchor a) {
 }
 
 SDL_Texture* Upload(SDL_Renderer* renderer, const std::vector<uint8_t>& mask, int w, int h) {
-    SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, TextureAccess(renderer), w, h);
     if (!tex) {
         Debug::LogError("Text: cannot create a {0}x{1} texture: {2}", w, h, SDL_GetError());
         return nullptr;

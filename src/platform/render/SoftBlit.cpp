@@ -1,0 +1,241 @@
+#include "platform/render/SoftBlit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tl {
+
+namespace {
+
+struct Mod {
+    int r, g, b, a;
+    bool any;  // some channel below 255
+    bool blend;
+};
+
+// x / 255 rounded, for x up to 255 * 255.
+inline int Div255(int x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// One pixel; the same arithmetic as the vector loop below, so a pixel comes out the same
+// whichever of the two draws it.
+inline void Put(Uint32& d, Uint32 s, bool srcAlpha, bool dstAlpha, const Mod& m) {
+    int a = srcAlpha ? static_cast<int>(s >> 24) : 255;
+    int r = static_cast<int>((s >> 16) & 255), g = static_cast<int>((s >> 8) & 255),
+        b = static_cast<int>(s & 255);
+    if (m.any) {
+        r = Div255(r * m.r);
+        g = Div255(g * m.g);
+        b = Div255(b * m.b);
+        a = Div255(a * m.a);
+    }
+    if (m.blend) {
+        const int keep = 255 - a;
+        const int da = dstAlpha ? static_cast<int>(d >> 24) : 255;
+        r = Div255(r * a + static_cast<int>((d >> 16) & 255) * keep);
+        g = Div255(g * a + static_cast<int>((d >> 8) & 255) * keep);
+        b = Div255(b * a + static_cast<int>(d & 255) * keep);
+        a = Div255(255 * a + da * keep);
+    }
+    d = (static_cast<Uint32>(a) << 24) | (static_cast<Uint32>(r) << 16) | (static_cast<Uint32>(g) << 8) |
+        static_cast<Uint32>(b);
+}
+
+#if defined(__SSE2__)
+inline __m128i Div255(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+#endif
+
+// n pixels of s onto d.
+void Span(Uint32* d, const Uint32* s, int n, bool srcAlpha, bool dstAlpha, const Mod& m) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Two pixels at a time, a channel in each 16-bit lane (blue, green, red, alpha).
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mod = _mm_set_epi16(
+        static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g), static_cast<short>(m.b),
+        static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g), static_cast<short>(m.b));
+    const __m128i colour = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i opaque = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i full = _mm_set1_epi16(255);
+    for (; i + 2 <= n; i += 2) {
+        __m128i s16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i)), zero);
+        if (!srcAlpha) s16 = _mm_or_si128(_mm_and_si128(s16, colour), opaque);
+        if (m.any) s16 = Div255(_mm_mullo_epi16(s16, mod));
+        if (m.blend) {
+            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                  _MM_SHUFFLE(3, 3, 3, 3));
+            __m128i d16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i)), zero);
+            if (!dstAlpha) d16 = _mm_or_si128(_mm_and_si128(d16, colour), opaque);
+            const __m128i sc = _mm_or_si128(_mm_and_si128(s16, colour), opaque);
+            s16 = Div255(_mm_add_epi16(_mm_mullo_epi16(sc, a), _mm_mullo_epi16(d16, _mm_sub_epi16(full, a))));
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(s16, zero));
+    }
+#endif
+    for (; i < n; ++i)
+        Put(d[i], s[i], srcAlpha, dstAlpha, m);
+}
+
+bool Clip(SDL_Rect& r, const SDL_Rect& by) {
+    int x0 = std::max(r.x, by.x), y0 = std::max(r.y, by.y);
+    int x1 = std::min(r.x + r.w, by.x + by.w), y1 = std::min(r.y + r.h, by.y + by.h);
+    if (x1 <= x0 || y1 <= y0) return false;
+    r = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+// Whole pixels of a float rectangle, edges rounded one by one as the draw context places quads.
+SDL_Rect Pixels(const SDL_FRect& f) {
+    int x0 = static_cast<int>(std::lround(f.x)), y0 = static_cast<int>(std::lround(f.y));
+    int x1 = static_cast<int>(std::lround(f.x + f.w)), y1 = static_cast<int>(std::lround(f.y + f.h));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+constexpr int kChunk = 256;
+
+}  // namespace
+
+bool SoftBlitFormat(Uint32 format) {
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+}
+
+void SoftCopy(const PixelView& src, const SDL_Rect& srcRect, PixelView& dst, const SDL_FRect& dstRect,
+              double angle, int flip, SDL_Color mod, SDL_BlendMode blend, const SDL_Rect& clip) {
+    if (srcRect.w <= 0 || srcRect.h <= 0 || dstRect.w <= 0 || dstRect.h <= 0) return;
+    const Mod m{mod.r,
+                mod.g,
+                mod.b,
+                mod.a,
+                mod.r != 255 || mod.g != 255 || mod.b != 255 || mod.a != 255,
+                blend != SDL_BLENDMODE_NONE};
+    SDL_Rect area{0, 0, dst.w, dst.h};
+    if (!Clip(area, clip)) return;
+    const bool flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (flip & SDL_FLIP_VERTICAL) != 0;
+    Uint32 gathered[kChunk];
+
+    if (angle == 0) {
+        const SDL_Rect whole = Pixels(dstRect);
+        SDL_Rect box = whole;
+        if (box.w <= 0 || box.h <= 0 || !Clip(box, area)) return;
+        // Texel steps in 16.16 fixed point, sampling at each pixel's centre.
+        const int64_t stepX = (static_cast<int64_t>(srcRect.w) << 16) / whole.w;
+        const int64_t stepY = (static_cast<int64_t>(srcRect.h) << 16) / whole.h;
+        for (int y = box.y; y < box.y + box.h; ++y) {
+            int row = y - whole.y;
+            if (flipY) row = whole.h - 1 - row;
+            const int sy =
+                srcRect.y + std::min(static_cast<int>((row * stepY + stepY / 2) >> 16), srcRect.h - 1);
+            const Uint32* s = src.pixels + static_cast<ptrdiff_t>(sy) * src.pitch + srcRect.x;
+            Uint32* d = dst.pixels + static_cast<ptrdiff_t>(y) * dst.pitch;
+            const int first = box.x - whole.x;
+            if (!flipX && stepX == 65536) {
+                Span(d + box.x, s + first, box.w, src.alpha, dst.alpha, m);
+                continue;
+            }
+            const int64_t step = flipX ? -stepX : stepX;
+            int64_t pos = (flipX ? (whole.w - 1 - first) : first) * stepX + stepX / 2;
+            for (int x = 0; x < box.w; x += kChunk) {
+                const int n = std::min(kChunk, box.w - x);
+                for (int k = 0; k < n; ++k, pos += step)
+                    gathered[k] = s[std::min(static_cast<int>(pos >> 16), srcRect.w - 1)];
+                Span(d + box.x + x, gathered, n, src.alpha, dst.alpha, m);
+            }
+        }
+        return;
+    }
+
+    // Turned about the rectangle's centre: each target pixel's centre mapped back into it.
+    const double rad = angle * M_PI / 180.0;
+    const float cs = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
+    const float w = dstRect.w, h = dstRect.h;
+    const float cx = dstRect.x + w / 2, cy = dstRect.y + h / 2;
+    const float hw = (w * std::fabs(cs) + h * std::fabs(sn)) / 2,
+                hh = (w * std::fabs(sn) + h * std::fabs(cs)) / 2;
+    SDL_Rect box{static_cast<int>(std::floor(cx - hw)), static_cast<int>(std::floor(cy - hh)), 0, 0};
+    box.w = static_cast<int>(std::ceil(cx + hw)) - box.x;
+    box.h = static_cast<int>(std::ceil(cy + hh)) - box.y;
+    if (!Clip(box, area)) return;
+    const float kx = srcRect.w / w, ky = srcRect.h / h;
+    const Uint32 opaque = src.alpha ? 0 : 0xFF000000u;
+    for (int y = box.y; y < box.y + box.h; ++y) {
+        const float py = y + 0.5f - cy;
+        const float px = box.x + 0.5f - cx;
+        float u = px * cs + py * sn + w / 2, v = -px * sn + py * cs + h / 2;
+        Uint32* d = dst.pixels + static_cast<ptrdiff_t>(y) * dst.pitch;
+        for (int x = 0; x < box.w; x += kChunk) {
+            const int n = std::min(kChunk, box.w - x);
+            // Pixels outside the turned rectangle gather as fully transparent.
+            bool any = false;
+            for (int k = 0; k < n; ++k, u += cs, v -= sn) {
+                if (u < 0 || v < 0 || u >= w || v >= h) {
+                    gathered[k] = 0;
+                    continue;
+                }
+                const int sx = std::min(static_cast<int>((flipX ? w - u : u) * kx), srcRect.w - 1);
+                const int sy = std::min(static_cast<int>((flipY ? h - v : v) * ky), srcRect.h - 1);
+                gathered[k] =
+                    src.pixels[static_cast<ptrdiff_t>(srcRect.y + sy) * src.pitch + srcRect.x + sx] | opaque;
+                any = true;
+            }
+            if (!any) continue;
+            if (m.blend) {
+                Span(d + box.x + x, gathered, n, true, dst.alpha, m);
+            } else {
+                for (int k = 0; k < n; ++k)
+                    if (gathered[k]) Put(d[box.x + x + k], gathered[k], true, dst.alpha, m);
+            }
+        }
+    }
+}
+
+void SoftFill(PixelView& dst, const SDL_FRect& rect, SDL_Color color, const SDL_Rect& clip) {
+    SDL_Rect box = Pixels(rect);
+    SDL_Rect area{0, 0, dst.w, dst.h};
+    if (box.w <= 0 || box.h <= 0 || !Clip(area, clip) || !Clip(box, area)) return;
+    const Uint32 pixel = (static_cast<Uint32>(color.a) << 24) | (static_cast<Uint32>(color.r) << 16) |
+                         (static_cast<Uint32>(color.g) << 8) | color.b;
+    const Mod m{255, 255, 255, 255, false, true};
+#if defined(__SSE2__)
+    // Four pixels at a time: out = (colour * a + pixel * (255 - a)) / 255, per channel.
+    const int a = color.a;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i painted = _mm_set_epi16(static_cast<short>(255 * a), static_cast<short>(color.r * a),
+                                          static_cast<short>(color.g * a), static_cast<short>(color.b * a),
+                                          static_cast<short>(255 * a), static_cast<short>(color.r * a),
+                                          static_cast<short>(color.g * a), static_cast<short>(color.b * a));
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - a));
+    const __m128i colour = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i opaque = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+#endif
+    for (int y = box.y; y < box.y + box.h; ++y) {
+        Uint32* d = dst.pixels + static_cast<ptrdiff_t>(y) * dst.pitch + box.x;
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= box.w; x += 4) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+            __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+            if (!dst.alpha) {
+                lo = _mm_or_si128(_mm_and_si128(lo, colour), opaque);
+                hi = _mm_or_si128(_mm_and_si128(hi, colour), opaque);
+            }
+            lo = Div255(_mm_add_epi16(_mm_mullo_epi16(lo, keep), painted));
+            hi = Div255(_mm_add_epi16(_mm_mullo_epi16(hi, keep), painted));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < box.w; ++x)
+            Put(d[x], pixel, true, dst.alpha, m);
+    }
+}
+
+}  // namespace tl
