@@ -81,6 +81,21 @@ void RegisterAppCommands() {
                                        return CommandResult::Done();
                                    },
                                    {}});
+    // The frame as kept (drawn only where it changed) against the same state drawn whole.
+    ScriptRunner::RegisterCommand("redrawcheck", {"",
+                                                  [](const ScriptCall&) {
+                                                      Display* d = Display::Current();
+                                                      int64_t differing = d ? d->CompareWithWholeFrame() : -1;
+                                                      if (differing < 0)
+                                                          return CommandResult::Fail("redrawcheck: no frame to read");
+                                                      if (differing > 0)
+                                                          return CommandResult::Fail(
+                                                              "redrawcheck: the kept frame differs from the whole "
+                                                              "frame in " +
+                                                              std::to_string(differing) + " pixels");
+                                                      return CommandResult::Done();
+                                                  },
+                                                  {}});
     ScriptRunner::RegisterCommand("dump", {"s*",
                                            [](const ScriptCall& c) {
                                                std::string error;

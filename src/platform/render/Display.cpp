@@ -238,7 +238,9 @@ void Display::Attach(Engine& engine) {
     Detach();
     engine_ = &engine;
     pumpHook_ = engine.AddHook(Phase::BeforeUpdate, [this] { PumpEvents(); });
-    renderHook_ = engine.AddHook(Phase::Render, [this] { Render(); });
+    renderHook_ = engine.AddHook(Phase::Render, [this] {
+        if (Render() && engine_) engine_->NoteFrameDrawn();
+    });
 }
 
 void Display::Detach() {
