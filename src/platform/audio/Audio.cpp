@@ -1,5 +1,7 @@
 #include "platform/audio/Audio.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -24,6 +26,7 @@ Audio::Audio(const AudioOptions& options) : mixer_(options.sampleRate), serial_(
         opening_ = std::async(std::launch::async, [this, options] {
             Probe probe;
             probe.backend = OpenSdlAudioBackend(mixer_, options, probe.line);
+            SDL_TLSCleanup();  // SDL keeps per-thread data (its error text) it frees only on its own threads
             return probe;
         });
     } else if (!options.headless) {
