@@ -82,20 +82,21 @@ void RegisterAppCommands() {
                                    },
                                    {}});
     // The frame as kept (drawn only where it changed) against the same state drawn whole.
-    ScriptRunner::RegisterCommand("redrawcheck", {"",
-                                                  [](const ScriptCall&) {
-                                                      Display* d = Display::Current();
-                                                      int64_t differing = d ? d->CompareWithWholeFrame() : -1;
-                                                      if (differing < 0)
-                                                          return CommandResult::Fail("redrawcheck: no frame to read");
-                                                      if (differing > 0)
-                                                          return CommandResult::Fail(
-                                                              "redrawcheck: the kept frame differs from the whole "
-                                                              "frame in " +
-                                                              std::to_string(differing) + " pixels");
-                                                      return CommandResult::Done();
-                                                  },
-                                                  {}});
+    ScriptRunner::RegisterCommand("redrawcheck",
+                                  {"",
+                                   [](const ScriptCall&) {
+                                       Display* d = Display::Current();
+                                       int64_t differing = d ? d->CompareWithWholeFrame() : -1;
+                                       if (differing < 0)
+                                           return CommandResult::Fail("redrawcheck: no frame to read");
+                                       if (differing > 0)
+                                           return CommandResult::Fail(
+                                               "redrawcheck: the kept frame differs from the whole "
+                                               "frame in " +
+                                               std::to_string(differing) + " pixels");
+                                       return CommandResult::Done();
+                                   },
+                                   {}});
     ScriptRunner::RegisterCommand("dump", {"s*",
                                            [](const ScriptCall& c) {
                                                std::string error;
@@ -383,6 +384,8 @@ int Run(const AppOptions& o) {
                                                                 : -1;
         using Clock = std::chrono::steady_clock;
         auto nextFrame = Clock::now();
+        auto lastDrawnAt = nextFrame;
+        uint64_t drawnSoFar = 0;
         for (int frame = 0; frameCap < 0 || frame < frameCap; ++frame) {
             engine->Step();
             audio.Poll();  // takes the sound device once it has opened
@@ -404,11 +407,26 @@ int Run(const AppOptions& o) {
             if (display.quitRequested() || engine->quitRequested()) break;
             if (paced) {
                 int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
-                nextFrame += std::chrono::nanoseconds(1'000'000'000LL / fps);
                 auto now = Clock::now();
+                if (display.stats().framesDrawn != drawnSoFar) {
+                    drawnSoFar = display.stats().framesDrawn;
+                    lastDrawnAt = now;
+                }
+                // A window whose screen has not changed for a second steps 20 times a second,
+                // and any event (a touch, a key, the window) wakes it at once: an idle screen
+                // costs next to nothing, and input is answered as fast as ever.
+                const bool quiet = !o.headless && now - lastDrawnAt > std::chrono::seconds(1);
+                nextFrame += quiet ? std::chrono::nanoseconds(50'000'000LL)
+                                   : std::chrono::nanoseconds(1'000'000'000LL / fps);
                 // After a long stall, start again from now instead of racing to catch up.
                 if (nextFrame < now - std::chrono::milliseconds(250)) nextFrame = now;
-                std::this_thread::sleep_until(nextFrame);
+                if (!quiet) {
+                    std::this_thread::sleep_until(nextFrame);
+                } else if (nextFrame > now) {
+                    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - now);
+                    if (SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count()) + 1) == 1)
+                        nextFrame = Clock::now();
+                }
             }
         }
         if (exitCode == 0) engine->SendApplicationQuit();

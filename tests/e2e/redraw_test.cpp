@@ -10,7 +10,8 @@ namespace {
 
 // The stored board of the line-clear screenshot script (its lines before the game starts).
 std::string LineClearBoard() {
-    std::ifstream in(fs::path(TL_TEST_RESOURCES).parent_path() / "tests" / "e2e" / "scripts" / "line-clear.txt");
+    std::ifstream in(fs::path(TL_TEST_RESOURCES).parent_path() / "tests" / "e2e" / "scripts" /
+                     "line-clear.txt");
     std::string board;
     for (std::string line; std::getline(in, line);)
         if (line.rfind("pref ", 0) == 0) board += line + "\n";
@@ -22,18 +23,19 @@ std::string LineClearBoard() {
 TEST_F(Play, AFrameDrawnWhereItChangedIsTheWholeFrame) {
     const std::string board = LineClearBoard();
     ASSERT_FALSE(board.empty());
-    std::string script = board +
-                         // The loading screen's bar moving.
-                         "frames 20\nredrawcheck\nframes 40\nredrawcheck\nwait 4.5\nredrawcheck\n"
-                         // Mid-drag over the settled board, the shape growing as it lifts.
-                         "down 540 1430\nredrawcheck\nmove 540 1300\nredrawcheck\nmove 545 1000\nmove 550 800\n"
-                         "redrawcheck\nmove 300 700\nredrawcheck\nup 300 700\nframes 20\nredrawcheck\n"
-                         // Mid-clear: the row sweeps, bursts fly, the score counts up.
-                         "place 2 6 7\nredrawcheck\nframes 4\nredrawcheck\nframes 8\nredrawcheck\n"
-                         "frames 20\nredrawcheck\nframes 60\nredrawcheck\n"
-                         // A popup opening and open, then a new window shape.
-                         "tap PauseButton\nframes 3\nredrawcheck\nframes 30\nredrawcheck\n"
-                         "resize 700 600\nredrawcheck\nframes 10\nredrawcheck\nquit\n";
+    std::string script =
+        board +
+        // The loading screen's bar moving.
+        "frames 20\nredrawcheck\nframes 40\nredrawcheck\nwait 4.5\nredrawcheck\n"
+        // Mid-drag over the settled board, the shape growing as it lifts.
+        "down 540 1430\nredrawcheck\nmove 540 1300\nredrawcheck\nmove 545 1000\nmove 550 800\n"
+        "redrawcheck\nmove 300 700\nredrawcheck\nup 300 700\nframes 20\nredrawcheck\n"
+        // Mid-clear: the row sweeps, bursts fly, the score counts up.
+        "place 2 6 7\nredrawcheck\nframes 4\nredrawcheck\nframes 8\nredrawcheck\n"
+        "frames 20\nredrawcheck\nframes 60\nredrawcheck\n"
+        // A popup opening and open, then a new window shape.
+        "tap PauseButton\nframes 3\nredrawcheck\nframes 30\nredrawcheck\n"
+        "resize 700 600\nredrawcheck\nframes 10\nredrawcheck\nquit\n";
     RunResult r = Tessaloom(script);
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }

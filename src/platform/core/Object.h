@@ -5,6 +5,7 @@
 // setter (transform->localPosition(), transform->SetLocalPosition(v)).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,11 +99,19 @@ class Component : public Object {
     void CancelInvoke(std::string_view name);
     void CancelInvoke();
 
+    // What a component is to the scene walk of drawing and hit tests, read once per component
+    // per walk instead of a cast for each kind. Set by the drawing modules' base classes.
+    uint8_t drawRole() const { return drawRole_; }
+
+  protected:
+    void SetDrawRole(uint8_t role) { drawRole_ = role; }
+
   private:
     friend class GameObject;
     friend class Lifecycle;
     friend class Engine;
     GameObject* gameObject_ = nullptr;
+    uint8_t drawRole_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -124,7 +124,7 @@ void ParticleSystem::Draw(DrawContext& ctx) {
         for (const Particle& p : particles_)
             largest = std::max(largest, p.size * std::max(1.0f, endSizeMultiplier));
         // One texture at the largest size: particles only ever shrink it.
-        if (auto* e = ctx.textures().Get(*material_, largest * ppu, largest * ppu)) tex = e->texture;
+        if (auto* e = ctx.textures().GetNear(*material_, largest * ppu, largest * ppu)) tex = e->texture;
         if (!tex) return;
     }
     for (const Particle& p : particles_) {

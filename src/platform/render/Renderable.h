@@ -9,9 +9,13 @@ namespace tl {
 
 class DrawContext;
 
+// Component::drawRole() of the classes below.
+enum DrawRole : uint8_t { kDrawNone = 0, kDrawRenderable, kDrawLayer, kDrawClip, kDrawGroup };
+
 // Anything drawn in hierarchy order: Graphics (Image, Text), particle systems.
 class Renderable : public Component {
   public:
+    Renderable() { SetDrawRole(kDrawRenderable); }
     virtual void Draw(DrawContext& ctx) = 0;
     // Counted by hit tests (Graphic: its raycastTarget flag).
     virtual bool IsRaycastTarget() const { return false; }
@@ -26,6 +30,7 @@ class Renderable : public Component {
 // one is part of its parent layer unless overrideSorting is set.
 class DrawLayer : public Component {
   public:
+    DrawLayer() { SetDrawRole(kDrawLayer); }
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) {
         if (order == sortingOrder_) return;
@@ -50,6 +55,7 @@ class DrawLayer : public Component {
 // Clips the object's descendants (not itself) to its rectangle's pixel bounds.
 class DrawClip : public Component {
   public:
+    DrawClip() { SetDrawRole(kDrawClip); }
     void OnEnable() override { Changes::Mark(); }
     void OnDisable() override { Changes::Mark(); }
 };
@@ -57,6 +63,7 @@ class DrawClip : public Component {
 // Multiplies the alpha of its subtree; can take the subtree out of hit tests.
 class DrawGroup : public Component {
   public:
+    DrawGroup() { SetDrawRole(kDrawGroup); }
     float alpha() const { return alpha_; }
     void SetAlpha(float a) {
         a = Mathf::Clamp01(a);

@@ -78,22 +78,25 @@ void SceneRenderer::Visit(GameObject* go, Walk w, const GameObject* layerRoot) {
     bool more = false;
     for (const auto& owned : components) {
         Component* c = owned.get();
-        if (c == t) continue;
-        if (auto* r = dynamic_cast<Renderable*>(c)) {
+        const uint8_t role = c->drawRole();
+        if (role == kDrawNone) continue;
+        if (role == kDrawRenderable) {
             if (!first)
-                first = r;
+                first = static_cast<Renderable*>(c);
             else
                 more = true;
             continue;
         }
         if (!c->enabled()) continue;
-        if (auto* layer = dynamic_cast<DrawLayer*>(c)) {
+        if (role == kDrawLayer) {
+            auto* layer = static_cast<DrawLayer*>(c);
             if (go != layerRoot && (!layerRoot || layer->overrideSorting())) {
                 layers_.push_back({layer->sortingOrder(), static_cast<int>(layers_.size()), go, w.matrix,
                                    w.alpha, w.clip, w.blocks});
                 return;
             }
-        } else if (auto* group = dynamic_cast<DrawGroup*>(c)) {
+        } else if (role == kDrawGroup) {
+            auto* group = static_cast<DrawGroup*>(c);
             if (group->ignoreParentGroups()) {
                 inner.alpha = group->alpha();
                 inner.blocks = group->blocksRaycasts();
@@ -101,7 +104,7 @@ void SceneRenderer::Visit(GameObject* go, Walk w, const GameObject* layerRoot) {
                 inner.alpha *= group->alpha();
                 inner.blocks = inner.blocks && group->blocksRaycasts();
             }
-        } else if (dynamic_cast<DrawClip*>(c)) {
+        } else if (role == kDrawClip) {
             Rect r = t->rect();
             Vector2 p[4] = {inner.matrix.Apply(r.min()), inner.matrix.Apply({r.x + r.width, r.y}),
                             inner.matrix.Apply(r.max()), inner.matrix.Apply({r.x, r.y + r.height})};
@@ -131,8 +134,8 @@ void SceneRenderer::Visit(GameObject* go, Walk w, const GameObject* layerRoot) {
         if (more) {
             bool seenFirst = false;
             for (const auto& owned : components)
-                if (auto* r = dynamic_cast<Renderable*>(owned.get())) {
-                    if (seenFirst) add(r);
+                if (owned->drawRole() == kDrawRenderable) {
+                    if (seenFirst) add(static_cast<Renderable*>(owned.get()));
                     seenFirst = true;
                 }
         }

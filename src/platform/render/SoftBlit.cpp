@@ -165,26 +165,33 @@ void SoftCopy(const PixelView& src, const SDL_Rect& srcRect, PixelView& dst, con
     box.w = static_cast<int>(std::ceil(cx + hw)) - box.x;
     box.h = static_cast<int>(std::ceil(cy + hh)) - box.y;
     if (!Clip(box, area)) return;
+    // Texel coordinates in 16.16 fixed point, stepped along each row.
     const float kx = srcRect.w / w, ky = srcRect.h / h;
+    const int64_t du = static_cast<int64_t>(std::lround(cs * kx * 65536.0f));
+    const int64_t dv = static_cast<int64_t>(std::lround(-sn * ky * 65536.0f));
+    const int64_t limitU = static_cast<int64_t>(srcRect.w) << 16, limitV = static_cast<int64_t>(srcRect.h)
+                                                                           << 16;
     const Uint32 opaque = src.alpha ? 0 : 0xFF000000u;
+    const Uint32* texels = src.pixels + static_cast<ptrdiff_t>(srcRect.y) * src.pitch + srcRect.x;
     for (int y = box.y; y < box.y + box.h; ++y) {
         const float py = y + 0.5f - cy;
         const float px = box.x + 0.5f - cx;
-        float u = px * cs + py * sn + w / 2, v = -px * sn + py * cs + h / 2;
+        int64_t u = static_cast<int64_t>(std::floor((px * cs + py * sn + w / 2) * kx * 65536.0f));
+        int64_t v = static_cast<int64_t>(std::floor((-px * sn + py * cs + h / 2) * ky * 65536.0f));
         Uint32* d = dst.pixels + static_cast<ptrdiff_t>(y) * dst.pitch;
         for (int x = 0; x < box.w; x += kChunk) {
             const int n = std::min(kChunk, box.w - x);
             // Pixels outside the turned rectangle gather as fully transparent.
             bool any = false;
-            for (int k = 0; k < n; ++k, u += cs, v -= sn) {
-                if (u < 0 || v < 0 || u >= w || v >= h) {
+            for (int k = 0; k < n; ++k, u += du, v += dv) {
+                if (u < 0 || v < 0 || u >= limitU || v >= limitV) {
                     gathered[k] = 0;
                     continue;
                 }
-                const int sx = std::min(static_cast<int>((flipX ? w - u : u) * kx), srcRect.w - 1);
-                const int sy = std::min(static_cast<int>((flipY ? h - v : v) * ky), srcRect.h - 1);
-                gathered[k] =
-                    src.pixels[static_cast<ptrdiff_t>(srcRect.y + sy) * src.pitch + srcRect.x + sx] | opaque;
+                int sx = static_cast<int>(u >> 16), sy = static_cast<int>(v >> 16);
+                if (flipX) sx = srcRect.w - 1 - sx;
+                if (flipY) sy = srcRect.h - 1 - sy;
+                gathered[k] = texels[static_cast<ptrdiff_t>(sy) * src.pitch + sx] | opaque;
                 any = true;
             }
             if (!any) continue;

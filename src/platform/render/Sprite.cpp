@@ -263,6 +263,18 @@ const TextureCache::Entry* TextureCache::Get(const Sprite& sprite, float pixelW,
     return GetScaled(sprite, scale);
 }
 
+const TextureCache::Entry* TextureCache::GetNear(const Sprite& sprite, float pixelW, float pixelH) {
+    // Scaled down from any size, or up from at least four fifths of it: a passing size then
+    // rasterises nothing.
+    if (auto it = largest_.find(sprite.id()); it != largest_.end() && it->second->entry.texture &&
+                                              it->second->entry.w >= 0.8f * pixelW &&
+                                              it->second->entry.h >= 0.8f * pixelH) {
+        it->second->lastUsed = frame_;
+        return &it->second->entry;
+    }
+    return Get(sprite, pixelW, pixelH);
+}
+
 bool TextureCache::IsOpaque(SDL_Texture* texture) {
     return texture && (reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(texture)) & 1) != 0;
 }
@@ -286,14 +298,16 @@ SDL_Texture* TextureCache::Upload(SDL_Surface* rgba) {
 
 bool TextureCache::Defer(const Key& key) {
     if (!perSprite_.count(key.sprite)) return false;
-    auto [it, fresh] = asked_.try_emplace(key, frame_);
-    if (fresh || it->second == frame_) return true;
-    if (it->second + 1 == frame_) {
-        asked_.erase(it);
-        return false;
+    auto [it, fresh] = asked_.try_emplace(key, Asked{frame_, frame_});
+    if (fresh || it->second.last == frame_) return true;
+    if (it->second.last + 1 != frame_) {
+        it->second = {frame_, frame_};  // asked for again after a gap: wait again
+        return true;
     }
-    it->second = frame_;  // asked for again after a gap: wait for a second frame again
-    return true;
+    it->second.last = frame_;
+    if (frame_ - it->second.first + 1 < kHoldFrames) return true;
+    asked_.erase(it);
+    return false;
 }
 
 const TextureCache::Entry* TextureCache::Make(const Key& key, const Sprite& sprite, SDL_Surface* s) {
@@ -347,14 +361,7 @@ const TextureCache::Entry* TextureCache::GetExact(const Sprite& sprite, int w, i
     }
     if (w > 4096 || h > 4096 || Defer(key)) {
         deferred_ = deferred_ || (w <= 4096 && h <= 4096);
-        // A size passing by is drawn scaled down from the largest texture already made, when
-        // that covers it: an animation then rasterises nothing.
-        if (auto it = largest_.find(sprite.id()); it != largest_.end() && it->second->entry.w >= w &&
-                                                  it->second->entry.h >= h && it->second->entry.texture) {
-            it->second->lastUsed = frame_;
-            return &it->second->entry;
-        }
-        return Get(sprite, float(w), float(h));
+        return GetNear(sprite, float(w), float(h));
     }
     float scale = std::max(w / native.x, h / native.y);
     return Make(key, sprite, Stretched(sprite.Rasterize(scale), w, h));
@@ -425,7 +432,7 @@ void TextureCache::Sweep(int maxIdleFrames) {
         }
     }
     for (auto it = asked_.begin(); it != asked_.end();)
-        it = it->second + 2 < frame_ ? asked_.erase(it) : std::next(it);
+        it = it->second.last + 2 < frame_ ? asked_.erase(it) : std::next(it);
 }
 
 }  // namespace tl

@@ -88,9 +88,9 @@ struct SliceLayout {
 
 // Textures of one renderer: per sprite and size. Art drawn axis-aligned is rasterised at its
 // exact pixel size (9-slices composed whole at it), in the target's own pixel format, so a
-// frame is unscaled blits the renderer copies straight. A size only seen in a single frame
-// (an animation passing through) is drawn scaled from a size bucket instead, and rasterised
-// exactly once it holds for a second frame. Freed with the cache (when the renderer goes), and
+// frame is unscaled blits the renderer copies straight. A size passing by (an animation) is
+// drawn scaled from the largest texture made or a size bucket instead, and rasterised exactly
+// once it holds for a second frame. Freed with the cache (when the renderer goes), and
 // swept of dead sprites and long-unused sizes.
 class TextureCache {
   public:
@@ -110,9 +110,12 @@ class TextureCache {
     const Entry* Get(const Sprite& sprite, float pixelW, float pixelH);
     // The texture at (at least) the given scale of the native size: 9-slices use it.
     const Entry* GetScaled(const Sprite& sprite, float scale);
-    // The texture at exactly w x h pixels, or (for a size not yet held for two frames) the
-    // bucket texture, to be drawn scaled. Bitmaps come at their own size. Null on failure.
+    // The texture at exactly w x h pixels, or (for a size not yet held for two frames) a
+    // larger or bucket texture, to be drawn scaled. Bitmaps come at their own size. Null on failure.
     const Entry* GetExact(const Sprite& sprite, int w, int h);
+    // For a size that passes by (an animation, a particle): the largest texture held, when it
+    // is at least four fifths of the size asked for, else Get's.
+    const Entry* GetNear(const Sprite& sprite, float pixelW, float pixelH);
     // The whole 9-slice composed at w x h pixels, or null when it is not (yet) worth making:
     // draw the parts from GetScaled then.
     const Entry* GetSliced(const Sprite& sprite, int w, int h, const SliceLayout& layout);
@@ -132,6 +135,10 @@ class TextureCache {
     }
     // True when this frame drew some art scaled that the next frame would draw exactly.
     bool deferred() const { return deferred_; }
+    // For art made outside the cache (text) that waits the same way: the next frame is drawn.
+    void NoteDeferred() { deferred_ = true; }
+    // Frames drawn with this cache so far.
+    uint64_t frame() const { return frame_; }
     void Clear();
     size_t count() const { return entries_.size(); }
     // Bytes of texture memory held.
@@ -156,7 +163,7 @@ class TextureCache {
         std::weak_ptr<const Sprite> owner;
         uint64_t lastUsed = 0;
     };
-    // Whether a size first asked for now should wait: true until it is asked for in two
+    // Whether a size asked for now should wait: true until it is asked for in kHoldFrames
     // frames running (or when the sprite has no texture yet: a first sight is made exactly).
     bool Defer(const Key& key);
     const Entry* Make(const Key& key, const Sprite& sprite, SDL_Surface* surface);
@@ -164,7 +171,13 @@ class TextureCache {
     SDL_Renderer* renderer_;
     Uint32 alphaFormat_, opaqueFormat_;
     std::map<Key, Slot> entries_;
-    std::map<Key, uint64_t> asked_;      // sizes waiting for their second frame
+    // A size is made exactly once it has been asked for in this many frames running (longer
+    // holds were tried: drawing scaled for longer cost more than the rasterising saved).
+    static constexpr uint64_t kHoldFrames = 2;
+    struct Asked {
+        uint64_t first, last;
+    };
+    std::map<Key, Asked> asked_;         // sizes waiting to be made exactly
     std::map<uint64_t, int> perSprite_;  // textures held per sprite
     std::map<uint64_t, Slot*> largest_;  // each sprite's largest whole texture
     SDL_Texture* white_ = nullptr;

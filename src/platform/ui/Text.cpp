@@ -202,15 +202,33 @@ void Text::Draw(DrawContext& ctx) {
     key.outline = outlineWidth_ > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth_ * scale))) : 0;
     if (!wrap_ && !bestFit_) key.rectW = key.rectH = 0;  // the rectangle's size does not matter then
     SDL_Renderer* renderer = ctx.sdl();
-    if (dirty_ || !(key == key_) || renderer != owner_ || ownerGeneration_ != Display::RendererGeneration()) {
+    bool rebuild =
+        dirty_ || !fill_ || renderer != owner_ || ownerGeneration_ != Display::RendererGeneration();
+    if (!rebuild && !(key == key_)) {
+        // Only the drawn size moved. A size passing by (a scale animation) draws the text already
+        // made, scaled; it is laid out and rasterised again once the size holds for a second frame.
+        const uint64_t frame = ctx.textures().frame();
+        if (key == pendingKey_ && pendingFrame_ + 1 == frame) {
+            rebuild = true;
+        } else {
+            if (!(key == pendingKey_ && pendingFrame_ == frame)) {
+                pendingKey_ = key;
+                pendingFrame_ = frame;
+            }
+            ctx.textures().NoteDeferred();
+        }
+    }
+    if (rebuild) {
         key_ = key;
         dirty_ = false;
+        builtScale_ = scale;
         Rebuild(renderer, scale);
     }
     if (!fill_) return;
 
-    // Place the block (content plus outline padding) in the rectangle, y up.
-    const float inv = 1.0f / scale;
+    // Place the block (content plus outline padding) in the rectangle, y up, in the local units
+    // of the scale it was made at.
+    const float inv = 1.0f / builtScale_;
     const float cw = contentW_ * inv, ch = contentH_ * inv, pad = pad_ * inv;
     float left = rect.x;
     switch (LineAlignOf(alignment_)) {

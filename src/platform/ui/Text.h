@@ -111,6 +111,9 @@ class Text : public Graphic {
     SDL_Texture* fill_ = nullptr;
     SDL_Texture* outline_ = nullptr;
     int texW_ = 0, texH_ = 0, pad_ = 0;
+    float builtScale_ = 1;  // window pixels per local unit the textures were made at
+    Key pendingKey_;        // a new drawn size waiting for its second frame
+    uint64_t pendingFrame_ = 0;
     int contentW_ = 0, contentH_ = 0;
     int renderCount_ = 0;
 };

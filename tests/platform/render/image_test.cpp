@@ -169,13 +169,14 @@ TEST_F(RenderTest, SvgIsRasterisedAtItsExactSizeOnceTheSizeHolds) {
     EXPECT_EQ(after, 1);
     EXPECT_FALSE(display->Render());
 
-    // A size passing by (an animation) is drawn scaled from a size bucket: no exact art made.
-    for (int size = 60; size <= 70; ++size) {
+    // Sizes passing by (an animation) are drawn scaled: up to a quarter larger from the art
+    // already made, beyond that from size buckets; no exact art is made for them.
+    for (int size = 60; size <= 80; size += 2) {
         img->transform()->SetSizeDelta({float(size), float(size)});
         EXPECT_TRUE(display->Render());
     }
     int buckets = display->textures().uploads() - after;
-    EXPECT_EQ(buckets, 3);  // the buckets 60, 64 and 72 (eighth-octave steps)
+    EXPECT_EQ(buckets, 1);  // 72 (past 57 / 0.8) makes its bucket, which covers the rest
     // Held for a second frame, it is made exactly, with no change needed to draw it again.
     EXPECT_TRUE(display->Render());
     EXPECT_EQ(display->textures().uploads(), after + buckets + 1);
