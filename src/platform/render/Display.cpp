@@ -412,8 +412,12 @@ SDL_Surface* Display::Capture(bool whole) {
     if (!ok()) return nullptr;
     // Read back before present: a GL back buffer is undefined after the swap.
     bool partial = DrawFrame(whole);
-    for (int i = 0; i < 3 && again_; ++i)
-        partial = DrawFrame(false) && partial;
+    // Art waiting for its exact size is drawn again at once, so a capture shows what stays on
+    // screen; the screen then takes the whole frame (the regions of several frames changed).
+    for (int i = 0; i < 3 && again_; ++i) {
+        DrawFrame(false);
+        partial = false;
+    }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pixelW_, pixelH_, 32, SDL_PIXELFORMAT_RGBA32);
     if (s && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
         Debug::LogError("Display: cannot read the frame: {0}", SDL_GetError());

@@ -241,13 +241,6 @@ void TextureCache::Clear() {
     white_ = nullptr;
 }
 
-size_t TextureCache::bytes() const {
-    size_t n = 0;
-    for (const auto& [key, slot] : entries_)
-        n += static_cast<size_t>(slot.entry.w) * static_cast<size_t>(slot.entry.h) * 4;
-    return n;
-}
-
 int TextureCache::Bucket(float pixels) {
     int n = static_cast<int>(std::ceil(std::min(pixels, 4096.0f)));
     if (n <= 16) return std::max(n, 1);

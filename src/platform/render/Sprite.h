@@ -141,8 +141,6 @@ class TextureCache {
     uint64_t frame() const { return frame_; }
     void Clear();
     size_t count() const { return entries_.size(); }
-    // Bytes of texture memory held.
-    size_t bytes() const;
     // How many times art was rasterised or uploaded (tests: each size once).
     int uploads() const { return uploads_; }
 
