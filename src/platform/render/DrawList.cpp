@@ -29,6 +29,10 @@ int64_t Area(const SDL_Rect& r) {
     return static_cast<int64_t>(r.w) * r.h;
 }
 
+// Beyond this many pixels from the origin nothing is drawn (and no float becomes an int that
+// overflows).
+constexpr float kFar = 1 << 24;
+
 // Whole pixels around a float box, one spare on each side for the renderer's rounding.
 SDL_Rect Cover(float x0, float y0, float x1, float y1, int pad) {
     int ix0 = static_cast<int>(std::floor(x0)) - pad, iy0 = static_cast<int>(std::floor(y0)) - pad;
@@ -122,7 +126,8 @@ void DrawList::Add(DrawCommand c, const SDL_Rect& screen, const SDL_Vertex* vert
             x0 = std::min(x0, vertices[i].position.x), x1 = std::max(x1, vertices[i].position.x);
             y0 = std::min(y0, vertices[i].position.y), y1 = std::max(y1, vertices[i].position.y);
         }
-        if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return;
+        if (!(std::fabs(x0) < kFar && std::fabs(x1) < kFar && std::fabs(y0) < kFar && std::fabs(y1) < kFar))
+            return;
         b = Cover(x0, y0, x1, y1, 1);
         c.vertexBegin = static_cast<uint32_t>(vertices_.size());
         c.vertexCount = static_cast<uint32_t>(vertexCount);
@@ -130,6 +135,9 @@ void DrawList::Add(DrawCommand c, const SDL_Rect& screen, const SDL_Vertex* vert
         c.indexBegin = static_cast<uint32_t>(indices_.size());
         c.indexCount = indices ? static_cast<uint32_t>(std::max(indexCount, 0)) : 0;
         if (indices) indices_.insert(indices_.end(), indices, indices + c.indexCount);
+    } else if (!(std::fabs(c.dst.x) < kFar && std::fabs(c.dst.y) < kFar && std::fabs(c.dst.w) < kFar &&
+                 std::fabs(c.dst.h) < kFar && std::isfinite(c.angle))) {
+        return;  // far off or not a number: it draws nothing
     } else if (c.angle == 0) {
         b = Cover(c.dst.x, c.dst.y, c.dst.x + c.dst.w, c.dst.y + c.dst.h, 1);
     } else {

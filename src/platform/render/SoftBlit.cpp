@@ -111,7 +111,12 @@ bool SoftBlitFormat(Uint32 format) {
 
 void SoftCopy(const PixelView& src, const SDL_Rect& srcRect, PixelView& dst, const SDL_FRect& dstRect,
               double angle, int flip, SDL_Color mod, SDL_BlendMode blend, const SDL_Rect& clip) {
-    if (srcRect.w <= 0 || srcRect.h <= 0 || dstRect.w <= 0 || dstRect.h <= 0) return;
+    if (srcRect.w <= 0 || srcRect.h <= 0 || !(dstRect.w > 0) || !(dstRect.h > 0)) return;
+    // Far off or not a number (a degenerate transform): nothing to draw, and no conversion to
+    // whole pixels that could overflow.
+    constexpr float kFar = 1 << 24;
+    if (!(std::fabs(dstRect.x) < kFar && std::fabs(dstRect.y) < kFar && dstRect.w < kFar && dstRect.h < kFar))
+        return;
     const Mod m{mod.r,
                 mod.g,
                 mod.b,
@@ -206,6 +211,8 @@ void SoftCopy(const PixelView& src, const SDL_Rect& srcRect, PixelView& dst, con
 }
 
 void SoftFill(PixelView& dst, const SDL_FRect& rect, SDL_Color color, const SDL_Rect& clip) {
+    constexpr float kFar = 1 << 24;
+    if (!(std::fabs(rect.x) < kFar && std::fabs(rect.y) < kFar && rect.w < kFar && rect.h < kFar)) return;
     SDL_Rect box = Pixels(rect);
     SDL_Rect area{0, 0, dst.w, dst.h};
     if (box.w <= 0 || box.h <= 0 || !Clip(area, clip) || !Clip(box, area)) return;

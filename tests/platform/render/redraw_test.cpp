@@ -1,4 +1,5 @@
 // A frame drawn only where it changed must be the frame drawn whole, pixel for pixel.
+#include <cmath>
 #include <functional>
 
 #include "RenderFixture.h"
@@ -90,6 +91,23 @@ TEST(DrawListDiff, MarksWhatChangedAndOnlyThat) {
         for (SDL_Point p : k.clean)
             EXPECT_EQ(Covered(region, p.x, p.y), 0) << p.x << "," << p.y;
     }
+}
+
+TEST(DrawListAdd, DropsWhatTouchesNoPixel) {
+    const SDL_Rect screen{0, 0, 100, 100};
+    int owner;
+    const float nan = std::nanf("");
+    DrawList list;
+    list.Add(Quad(&owner, 10, 10, 20), screen);      // kept
+    list.Add(Quad(&owner, 500, 10, 20), screen);     // off screen
+    list.Add(Quad(&owner, nan, 10, 20), screen);     // a degenerate transform
+    list.Add(Quad(&owner, 10, 10, 1e30f), screen);   // far too large to place
+    DrawCommand clipped = Quad(&owner, 10, 10, 20);  // clipped away
+    clipped.hasClip = true;
+    clipped.clip = {60, 60, 10, 10};
+    list.Add(clipped, screen);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.commands()[0].bounds.x, 9);  // a spare pixel around for rounding
 }
 
 TEST(DirtyRegion, MergesIntoAFewRectanglesThatNeverOverlap) {
