@@ -237,6 +237,7 @@ void TextureCache::Clear() {
     asked_.clear();
     perSprite_.clear();
     largest_.clear();
+    lastMade_.clear();
     if (white_) SDL_DestroyTexture(white_);
     white_ = nullptr;
 }
@@ -298,7 +299,11 @@ bool TextureCache::Defer(const Key& key) {
         return true;
     }
     it->second.last = frame_;
-    if (frame_ - it->second.first + 1 < kHoldFrames) return true;
+    // A sprite made at another size a moment ago is still changing size (a slow animation):
+    // its new size waits longer, so the animation is not rasterised step by step.
+    auto made = lastMade_.find(key.sprite);
+    const bool settling = made != lastMade_.end() && frame_ - made->second < kSettleFrames;
+    if (frame_ - it->second.first + 1 < (settling ? kSettleFrames : kHoldFrames)) return true;
     asked_.erase(it);
     return false;
 }
@@ -318,6 +323,7 @@ const TextureCache::Entry* TextureCache::Make(const Key& key, const Sprite& spri
     }
     ++uploads_;
     ++perSprite_[key.sprite];
+    lastMade_[key.sprite] = frame_;
     auto it = entries_.emplace(key, std::move(slot)).first;
     it->second.lastUsed = frame_;
     if (key.kind != kSliced && it->second.entry.texture) {
@@ -415,7 +421,10 @@ void TextureCache::Sweep(int maxIdleFrames) {
             it->second.owner.expired() || frame_ - it->second.lastUsed > static_cast<uint64_t>(maxIdleFrames);
         if (dead) {
             if (it->second.entry.texture) SDL_DestroyTexture(it->second.entry.texture);
-            if (--perSprite_[it->first.sprite] <= 0) perSprite_.erase(it->first.sprite);
+            if (--perSprite_[it->first.sprite] <= 0) {
+                perSprite_.erase(it->first.sprite);
+                lastMade_.erase(it->first.sprite);
+            }
             if (auto big = largest_.find(it->first.sprite);
                 big != largest_.end() && big->second == &it->second)
                 largest_.erase(big);

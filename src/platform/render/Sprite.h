@@ -172,12 +172,15 @@ class TextureCache {
     // A size is made exactly once it has been asked for in this many frames running (longer
     // holds were tried: drawing scaled for longer cost more than the rasterising saved).
     static constexpr uint64_t kHoldFrames = 2;
+    // ... and this many when the sprite was made at some size within as many frames.
+    static constexpr uint64_t kSettleFrames = 8;
     struct Asked {
         uint64_t first, last;
     };
-    std::map<Key, Asked> asked_;         // sizes waiting to be made exactly
-    std::map<uint64_t, int> perSprite_;  // textures held per sprite
-    std::map<uint64_t, Slot*> largest_;  // each sprite's largest whole texture
+    std::map<Key, Asked> asked_;             // sizes waiting to be made exactly
+    std::map<uint64_t, int> perSprite_;      // textures held per sprite
+    std::map<uint64_t, uint64_t> lastMade_;  // the frame each sprite was last rasterised in
+    std::map<uint64_t, Slot*> largest_;      // each sprite's largest whole texture
     SDL_Texture* white_ = nullptr;
     uint64_t frame_ = 0;
     int uploads_ = 0;

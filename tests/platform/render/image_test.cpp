@@ -177,9 +177,15 @@ TEST_F(RenderTest, SvgIsRasterisedAtItsExactSizeOnceTheSizeHolds) {
     }
     int buckets = display->textures().uploads() - after;
     EXPECT_EQ(buckets, 1);  // 72 (past 57 / 0.8) makes its bucket, which covers the rest
-    // Held for a second frame, it is made exactly, with no change needed to draw it again.
-    EXPECT_TRUE(display->Render());
+    // Held, it is made exactly within a few frames (more while the sprite was just made at
+    // another size), each drawn with no change needed, and then nothing is drawn again.
+    int frames = 0;
+    while (display->textures().uploads() == after + buckets && frames < 10) {
+        EXPECT_TRUE(display->Render());
+        ++frames;
+    }
     EXPECT_EQ(display->textures().uploads(), after + buckets + 1);
+    EXPECT_LE(frames, 8);
     EXPECT_FALSE(display->Render());
     // Going back to a size already made costs nothing.
     img->transform()->SetSizeDelta({57, 57});
