@@ -414,7 +414,7 @@ SDL_Surface* Display::Capture(bool whole) {
     bool partial = DrawFrame(whole);
     // Art waiting for its exact size is drawn again at once, so a capture shows what stays on
     // screen; the screen then takes the whole frame (the regions of several frames changed).
-    for (int i = 0; i < 3 && again_; ++i) {
+    for (int i = 0; i < 16 && again_; ++i) {
         DrawFrame(false);
         partial = false;
     }

@@ -169,8 +169,10 @@ void SoftCopy(const PixelView& src, const SDL_Rect& srcRect, PixelView& dst, con
     SDL_Rect box{static_cast<int>(std::floor(cx - hw)), static_cast<int>(std::floor(cy - hh)), 0, 0};
     box.w = static_cast<int>(std::ceil(cx + hw)) - box.x;
     box.h = static_cast<int>(std::ceil(cy + hh)) - box.y;
+    const int fullX = box.x;
     if (!Clip(box, area)) return;
-    // Texel coordinates in 16.16 fixed point, stepped along each row.
+    // Texel coordinates in 16.16 fixed point, stepped along each row from the turned
+    // rectangle's own left edge: a pixel samples the same texel however the copy is clipped.
     const float kx = srcRect.w / w, ky = srcRect.h / h;
     const int64_t du = static_cast<int64_t>(std::lround(cs * kx * 65536.0f));
     const int64_t dv = static_cast<int64_t>(std::lround(-sn * ky * 65536.0f));
@@ -180,9 +182,11 @@ void SoftCopy(const PixelView& src, const SDL_Rect& srcRect, PixelView& dst, con
     const Uint32* texels = src.pixels + static_cast<ptrdiff_t>(srcRect.y) * src.pitch + srcRect.x;
     for (int y = box.y; y < box.y + box.h; ++y) {
         const float py = y + 0.5f - cy;
-        const float px = box.x + 0.5f - cx;
+        const float px = fullX + 0.5f - cx;
         int64_t u = static_cast<int64_t>(std::floor((px * cs + py * sn + w / 2) * kx * 65536.0f));
         int64_t v = static_cast<int64_t>(std::floor((-px * sn + py * cs + h / 2) * ky * 65536.0f));
+        u += (box.x - fullX) * du;
+        v += (box.x - fullX) * dv;
         Uint32* d = dst.pixels + static_cast<ptrdiff_t>(y) * dst.pitch;
         for (int x = 0; x < box.w; x += kChunk) {
             const int n = std::min(kChunk, box.w - x);

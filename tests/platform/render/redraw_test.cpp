@@ -202,6 +202,17 @@ TEST_F(RenderTest, AFrameDrawnWhereItChangedEqualsTheWholeFrame) {
         {"background recoloured", [&] { back->SetColor(Color::FromRGBA8(90, 60, 40)); }, false},
     };
     EXPECT_EQ(display->CompareWithWholeFrame(), 0);
+    // A small image swept across the turned one and the particles: they are drawn again clipped
+    // to a different rectangle each time, and must sample the same texels however clipped.
+    Image* wide = MakeImage(canvas, {-40, -50}, {110, 70}, "test/quadrants.svg");
+    wide->transform()->SetLocalRotation(37.3f);
+    Image* sweep = MakeImage(canvas, {30, 50}, {9, 7}, nullptr, Color(1, 1, 1, 0.5f));
+    for (int k = 0; k < 60; ++k) {
+        SCOPED_TRACE(k);
+        sweep->transform()->SetAnchoredPosition({-95.0f + 3.1f * k, (k % 2 ? 20.0f : -10.0f) - 1.3f * k});
+        EXPECT_TRUE(display->Render());
+        ASSERT_EQ(display->CompareWithWholeFrame(), 0);
+    }
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         uint64_t partialBefore = display->stats().framesPartial;
