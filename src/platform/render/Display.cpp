@@ -387,10 +387,11 @@ bool Display::DrawFrame(bool whole) {
 
 void Display::Present(bool whole) {
     // A window drawn by the software renderer sends only the changed rectangles to the screen.
-    if (window_ && keepsFrame_ && !whole && !region_.empty()) {
+    if (window_ && keepsFrame_ && !whole) {
         SDL_RenderFlush(renderer_);
         const auto& rects = region_.rects();
-        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+        if (!rects.empty())
+            SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
         return;
     }
     SDL_RenderPresent(renderer_);
