@@ -11,18 +11,18 @@ namespace tl {
 
 namespace {
 
+// The overlap of two rectangles into out; false (out unspecified) when they do not overlap.
 bool Intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
-    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    if (x1 <= x0 || y1 <= y0) return false;
-    out = {x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect both;
+    if (!SDL_IntersectRect(&a, &b, &both)) return false;
+    out = both;
     return true;
 }
 
 SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
-    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-    return {x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect both;
+    SDL_UnionRect(&a, &b, &both);
+    return both;
 }
 
 int64_t Area(const SDL_Rect& r) {
@@ -41,8 +41,10 @@ SDL_Rect Cover(float x0, float y0, float x1, float y1, int pad) {
 }
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    return SDL_RectEquals(&a, &b);
 }
+// Exactly equal: SDL_FRectEquals allows an epsilon, and a nudge that small can still round a
+// draw onto another pixel.
 bool SameRect(const SDL_FRect& a, const SDL_FRect& b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }

@@ -86,11 +86,11 @@ void Span(Uint32* d, const Uint32* s, int n, bool srcAlpha, bool dstAlpha, const
         Put(d[i], s[i], srcAlpha, dstAlpha, m);
 }
 
+// Narrows r to its overlap with by; false when they do not overlap.
 bool Clip(SDL_Rect& r, const SDL_Rect& by) {
-    int x0 = std::max(r.x, by.x), y0 = std::max(r.y, by.y);
-    int x1 = std::min(r.x + r.w, by.x + by.w), y1 = std::min(r.y + r.h, by.y + by.h);
-    if (x1 <= x0 || y1 <= y0) return false;
-    r = {x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect both;
+    if (!SDL_IntersectRect(&r, &by, &both)) return false;
+    r = both;
     return true;
 }
 
