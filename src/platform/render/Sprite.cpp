@@ -308,6 +308,13 @@ bool TextureCache::Defer(const Key& key) {
     return false;
 }
 
+std::optional<const TextureCache::Entry*> TextureCache::Held(const Key& key) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return std::nullopt;
+    it->second.lastUsed = frame_;
+    return it->second.entry.texture ? &it->second.entry : nullptr;
+}
+
 const TextureCache::Entry* TextureCache::Make(const Key& key, const Sprite& sprite, SDL_Surface* s) {
     Slot slot;
     slot.owner = sprite.weak_from_this();
@@ -340,10 +347,7 @@ const TextureCache::Entry* TextureCache::GetScaled(const Sprite& sprite, float s
     int bucket = 0;
     if (sprite.isVector() && longer > 0) bucket = Bucket(longer * std::max(scale, 1e-3f));
     Key key{sprite.id(), kBucket, bucket, 0, {}};
-    if (auto it = entries_.find(key); it != entries_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.entry.texture ? &it->second.entry : nullptr;
-    }
+    if (auto held = Held(key)) return *held;
     return Make(key, sprite, sprite.Rasterize(bucket > 0 ? bucket / longer : 1.0f));
 }
 
@@ -354,10 +358,7 @@ const TextureCache::Entry* TextureCache::GetExact(const Sprite& sprite, int w, i
     if (!sprite.isVector() && w == static_cast<int>(native.x) && h == static_cast<int>(native.y))
         return GetScaled(sprite, 1);
     Key key{sprite.id(), kExact, w, h, {}};
-    if (auto it = entries_.find(key); it != entries_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.entry.texture ? &it->second.entry : nullptr;
-    }
+    if (auto held = Held(key)) return *held;
     if (w > 4096 || h > 4096 || Defer(key)) {
         deferred_ = deferred_ || (w <= 4096 && h <= 4096);
         return GetNear(sprite, float(w), float(h));
@@ -371,10 +372,7 @@ const TextureCache::Entry* TextureCache::GetSliced(const Sprite& sprite, int w, 
     // Very large panels are drawn by parts: a composite would hold megabytes for one image.
     if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > 1024 * 1024) return nullptr;
     Key key{sprite.id(), kSliced, w, h, layout};
-    if (auto it = entries_.find(key); it != entries_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.entry.texture ? &it->second.entry : nullptr;
-    }
+    if (auto held = Held(key)) return *held;
     if (Defer(key)) {
         deferred_ = true;
         return nullptr;

@@ -9,6 +9,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,8 @@ class TextureCache {
     // Whether a size asked for now should wait: true until it is asked for in kHoldFrames
     // frames running (or when the sprite has no texture yet: a first sight is made exactly).
     bool Defer(const Key& key);
+    // A size already made (or tried), marked used: its entry, or null when making it failed.
+    std::optional<const Entry*> Held(const Key& key);
     const Entry* Make(const Key& key, const Sprite& sprite, SDL_Surface* surface);
 
     SDL_Renderer* renderer_;
