@@ -53,3 +53,7 @@ void PopupEndGame::Update() {
         if (light->gameObject()->activeInHierarchy())
             light->SetLocalRotation(light->localRotation() - 30.0f * Time::deltaTime);
 }
+
+void PopupEndGame::ShowTutorialX2() {}
+
+void PopupEndGame::UpdateBoosterBadge() {}

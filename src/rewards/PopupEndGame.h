@@ -9,6 +9,7 @@
 
 class GameManager;
 class NumberFont;
+class PopupDailyGift;
 
 class PopupEndGame : public Popup {
   public:
@@ -17,6 +18,7 @@ class PopupEndGame : public Popup {
     tl::Ref<NumberFont> txtScore;
     tl::Ref<NumberFont> txtBestScore;
     tl::Ref<tl::Transform> imgLight;  // light rays behind the score, turning clockwise
+    tl::Ref<PopupDailyGift> popupDailyGift;
 
     int scoreFake = 0;           // the score on the card
     bool IsClickDouble = false;  // a doubled score was taken since the card opened
@@ -28,6 +30,10 @@ class PopupEndGame : public Popup {
     void Show(int score);
     void Hide();
     void OnClick_Replay();
+    // The double-score hint, on while the double button has never been pressed.
+    void ShowTutorialX2();
+    // Writes the stored booster count into the double button's badge.
+    void UpdateBoosterBadge();
 
     void Update() override;
 
