@@ -3,6 +3,9 @@
 #include "flow/AudioManager.h"
 #include "flow/GameManager.h"
 #include "flow/PopupContinue.h"
+#include "flow/PopupMusic.h"
+#include "foundations/PrefKeys.h"
+#include "foundations/ZorbPlayerPrefs.h"
 #include "services/AdsControl.h"
 #include "ui/ButtonSwitch.h"
 
@@ -10,6 +13,8 @@ void PopupPause::Show() {
     AudioManager* audio = AudioManager::Instance();
     if (btnMusic) btnMusic->SetIsActive(audio->isMusicEnabled);
     if (btnSound) btnSound->SetIsActive(audio->isSoundEnabled);
+    if (imgNotifical)
+        imgNotifical->SetActive(!ZorbPlayerPrefs::GetBool(PrefKeys::KEY_IS_NOTIFICAL_BUTTON_MUSIC));
     RunShow();
 }
 
@@ -19,8 +24,12 @@ void PopupPause::Hide() {
 
 void PopupPause::OnClick_Music() {
     if (!IsShow()) return;
-    // The music player follows OnMusicStatusChangedEvent.
     AudioManager::Instance()->ToggleMusicStatus();
+    UpdatePauseMusicBG();
+}
+
+void PopupPause::UpdatePauseMusicBG() {
+    PopupMusic::Instance()->CheckOnclickPauseSound();
 }
 
 void PopupPause::OnClick_Sound() {
@@ -43,4 +52,12 @@ void PopupPause::OnClick_Continue() {
     if (!IsShow()) return;
     AudioManager::Instance()->PlayButtonClickSound();
     Hide();
+}
+
+void PopupPause::_OnclickBtnChooseMusic() {
+    if (!ZorbPlayerPrefs::GetBool(PrefKeys::KEY_IS_NOTIFICAL_BUTTON_MUSIC))
+        ZorbPlayerPrefs::SetBool(PrefKeys::KEY_IS_NOTIFICAL_BUTTON_MUSIC, true);
+    if (imgNotifical) imgNotifical->SetActive(false);
+    PopupMusic::Instance()->Show();
+    AudioManager::Instance()->PlayButtonClickSound();
 }

@@ -1,6 +1,6 @@
 // PopupPause: the pause card of the game screen, opened by the pause button. It holds
-// the music and sound switches, replay and continue. Nothing of the game stops while it
-// is open (the timed modes, which would stop their timer here, are dormant).
+// the music and sound switches, the music chooser's button, replay and continue. Nothing of the game stops
+// while it is open (the timed modes, which would stop their timer here, are dormant).
 #pragma once
 
 #include "platform/core/Ref.h"
@@ -23,6 +23,8 @@ class PopupPause : public Popup {
     tl::Ref<ButtonSwitch> btnSound;
     // The pause button's news badge of the current game (set as each game is created).
     tl::Ref<tl::GameObject> newsBadge;
+    // The music chooser button's badge: shown until the chooser has been opened from here.
+    tl::Ref<tl::GameObject> imgNotifical;
 
     // Shows the switches as the audio manager has them.
     void Show();
@@ -33,4 +35,9 @@ class PopupPause : public Popup {
     void OnClick_Sound();
     void OnClick_Replay();
     void OnClick_Continue();
+    // Opens the music chooser (also while the card is still growing in).
+    void _OnclickBtnChooseMusic();
+
+    // Applies the music switch to the players.
+    void UpdatePauseMusicBG();
 };
