@@ -325,8 +325,26 @@ AudioClipPtr GameSounds::Praise(int level) {
 }
 
 const std::vector<std::string>& GameSounds::MusicNames() {
-    static const std::vector<std::string> names = {"lanterns", "tide"};
+    // The first two keep their places: a track's index is what the chooser stores.
+    static const std::vector<std::string> names = {"lanterns", "tide",   "sunlit",
+                                                   "pebbles",  "clouds", "kites"};
     return names;
+}
+
+const std::string& GameSounds::MusicTitle(int index) {
+    // Parsed, not scanned, so the title is the very one the render names its clip after.
+    static const std::vector<std::string> titles = [] {
+        std::vector<std::string> out;
+        for (const std::string& name : MusicNames()) {
+            const std::string path = "music/" + name + ".txt";
+            const auto text = Resources::LoadText(path);
+            const auto score = text ? synth::ParseMusic(*text, path) : std::nullopt;
+            out.push_back(score && !score->title.empty() ? score->title : name);
+        }
+        return out;
+    }();
+    static const std::string none;
+    return index >= 0 && index < static_cast<int>(titles.size()) ? titles[static_cast<size_t>(index)] : none;
 }
 
 namespace {

@@ -37,6 +37,13 @@ class GameSounds {
 
     // Music tracks, by index: resources/music/<name>.txt.
     static const std::vector<std::string>& MusicNames();
+    // The name the music chooser shows: the track's `title` line (its file name without
+    // one); empty for a bad index. Reads the note data once, without rendering it.
+    static const std::string& MusicTitle(int index);
+    // The volume music plays at, under the effects (which play at 1): the tracks are mixed
+    // to one loudness, and at this volume they sit well below the effects' loudness
+    // (tools/music_report.sh shows both).
+    static constexpr float kMusicVolume = 0.7f;
     // Starts rendering every track on worker threads (about 150 ms each), so the first
     // Music() call does not stall a frame. Main thread; idempotent.
     static void PrepareMusic();

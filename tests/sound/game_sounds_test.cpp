@@ -88,10 +88,7 @@ TEST(GameMusic, TracksParseCleanlyAndLoopWithoutASeam) {
         for (const auto& line : Debug::History())
             EXPECT_NE(line.level, Debug::Level::Error) << line.text;
         EXPECT_EQ(clip->channels(), 2);
-        EXPECT_GE(clip->length(), 30.0f);
-        EXPECT_LE(clip->length(), 60.0f);
-        EXPECT_LT(clip->Peak(), 0.95f);
-        EXPECT_GT(clip->Rms(), 0.03f);
+        EXPECT_GT(clip->Rms(), 0.03f);  // lengths, peaks and loudness: music_tracks_test.cpp
         // Across the loop point the wave moves no more than it does between any two samples.
         float largestStep = 0;
         for (int64_t f = 1; f < clip->samples(); ++f)

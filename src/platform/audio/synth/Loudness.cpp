@@ -187,9 +187,19 @@ Loudness MeasureLoudness(std::span<const int16_t> interleaved, int channels, int
     return meter.Result();
 }
 
-Loudness MeasureLoudness(const AudioClip& clip) {
-    // Read through Sample(), a piece at a time, whatever the clip keeps inside.
-    LoudnessMeter meter(clip.frequency(), 2);
+namespace {
+
+// Stored samples are read where they lie; anything else through Sample(), a piece at a time.
+void Feed(LoudnessMeter& meter, const AudioClip& clip) {
+    const bool stereo = clip.channels() == 2;
+    if (stereo && !clip.int16Data().empty()) {
+        meter.Add(std::span<const int16_t>(clip.int16Data()));
+        return;
+    }
+    if (stereo && !clip.floatData().empty()) {
+        meter.Add(std::span<const float>(clip.floatData()));
+        return;
+    }
     constexpr int64_t kPiece = 4096;
     std::array<float, 2 * kPiece> piece;
     for (int64_t at = 0; at < clip.samples(); at += kPiece) {
@@ -200,7 +210,22 @@ Loudness MeasureLoudness(const AudioClip& clip) {
         }
         meter.Add(std::span<const float>(piece.data(), static_cast<size_t>(2 * n)));
     }
+}
+
+}  // namespace
+
+Loudness MeasureLoudness(const AudioClip& clip) {
+    LoudnessMeter meter(clip.frequency(), 2);
+    Feed(meter, clip);
     return meter.Result();
+}
+
+double HeardLoudness(const AudioClip& clip) {
+    LoudnessMeter meter(clip.frequency(), 2);
+    Feed(meter, clip);
+    const int64_t block = 4 * std::llround(clip.frequency() * 0.1);  // as the meter cuts it
+    if (clip.samples() < block) meter.AddSilence(block - clip.samples());
+    return meter.Result().momentaryMax;
 }
 
 }  // namespace tl::synth
