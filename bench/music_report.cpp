@@ -2,14 +2,16 @@
 // track, its title, length, render time, peaks, loudness and a summary of its spectrum,
 // then the effects' loudness and how far under them the music plays.
 //
-//   music_report [--wav DIR] [FILE.txt ...]
+//   music_report [--wav DIR] [--runs N] [FILE.txt ...]
 //
-// --wav writes each track as DIR/<name>.wav (16-bit, as rendered). Files given by path are
+// --wav writes each track as DIR/<name>.wav (16-bit, as rendered). --runs renders each
+// track N times and reports the least processor time (the machine is shared). Files given by path are
 // drafts: they are rendered and measured like the shipped tracks.
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -117,7 +119,8 @@ struct Track {
 
 const char* kPitch[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
-bool Report(const std::string& name, const std::string& text, const std::string& wavDir, Track& out) {
+bool Report(const std::string& name, const std::string& text, const std::string& wavDir, int runs,
+            Track& out) {
     auto score = synth::ParseMusic(text, name);
     if (!score) return false;
     out.name = name;
@@ -142,9 +145,13 @@ bool Report(const std::string& name, const std::string& text, const std::string&
         }
         cost << " " << part.name << " " << std::lround(toneSeconds);
     }
-    const double begin = CpuSeconds();
-    AudioClipPtr clip = synth::RenderMusic(*score);
-    out.renderMs = (CpuSeconds() - begin) * 1000;
+    AudioClipPtr clip;
+    out.renderMs = 1e9;
+    for (int run = 0; run < runs; ++run) {
+        const double begin = CpuSeconds();
+        clip = synth::RenderMusic(*score);
+        out.renderMs = std::min(out.renderMs, (CpuSeconds() - begin) * 1000);
+    }
     if (!clip) return false;
     out.seconds = clip->length();
     out.loudness = synth::MeasureLoudness(*clip);
@@ -188,14 +195,17 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     std::string wavDir;
+    int runs = 1;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--wav" && i + 1 < argc) {
             wavDir = argv[++i];
             std::filesystem::create_directories(wavDir);
+        } else if (arg == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--help" || arg == "-h" || arg.starts_with("--")) {
-            std::printf("usage: music_report [--wav DIR] [FILE.txt ...]\n");
+            std::printf("usage: music_report [--wav DIR] [--runs N] [FILE.txt ...]\n");
             return arg.starts_with("--h") || arg == "-h" ? 0 : 2;
         } else {
             files.push_back(arg);
@@ -206,7 +216,7 @@ int main(int argc, char** argv) {
     std::printf("Spectra (mid channel):\n");
     auto run = [&](const std::string& name, const std::optional<std::string>& text) {
         Track t;
-        if (!text || !Report(name, *text, wavDir, t)) {
+        if (!text || !Report(name, *text, wavDir, runs, t)) {
             std::printf("  %s: cannot be read or rendered\n", name.c_str());
             return false;
         }

@@ -3,11 +3,12 @@
 # render time, sample and true peak (dBFS), integrated loudness (LUFS) and a spectrum summary,
 # then every effect's loudness and how far under the effects the music plays.
 #
-#   tools/music_report.sh [--build DIR] [--spectrograms DIR] [FILE.txt ...]
+#   tools/music_report.sh [--build DIR] [--spectrograms DIR] [--runs N] [FILE.txt ...]
 #
 # --build DIR         the build folder (default: build; configured if missing)
 # --spectrograms DIR  also writes DIR/<track>.wav and, with sox installed, DIR/<track>.png
 #                     (0 to 6 kHz) to look at
+# --runs N            renders each track N times and reports the least processor time
 # FILE.txt            score drafts to measure instead of the shipped tracks
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +19,7 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --build) build="$2"; shift 2 ;;
         --spectrograms) pictures="$2"; shift 2 ;;
+        --runs) args+=("$1" "$2"); shift 2 ;;
         *) args+=("$(realpath "$1")"); shift ;;
     esac
 done
