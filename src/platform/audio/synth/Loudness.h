@@ -87,6 +87,10 @@ Loudness MeasureLoudness(std::span<const float> interleaved, int channels, int s
 Loudness MeasureLoudness(std::span<const int16_t> interleaved, int channels, int sampleRate);
 // The clip as stored. A mono clip is measured as the mixer plays it: on both channels.
 Loudness MeasureLoudness(const AudioClip& clip);
+// How loud a short sound is while it sounds: its loudest 400 ms block, a clip shorter than
+// that padded with silence (so a click reads as quiet as it is heard, not as loud as its
+// peak). Music compares its integrated loudness against this for the effects.
+double HeardLoudness(const AudioClip& clip);
 
 // A level in dB: 20 log10(gain).
 inline double GainDb(double gain) {
