@@ -1,6 +1,6 @@
 // The pause popup through the real program: its switches show and flip the stored audio
 // switches, continue closes it over an untouched game, and the pause button's news badge
-// goes for good once the button has been pressed.
+// (pointing at the music chooser) shows until the button has been pressed, then goes for good.
 #include "PlayHarness.h"
 
 namespace e2e {
@@ -28,13 +28,13 @@ TEST_F(Play, PausePopupSwitchesAndContinue) {
                             "dump toggled.json\n"
                             "tap PauseContinue\nwait 0.5\n"
                             "dump closed.json\n"
-                            "down 710 760\nup 710 760\nwait 0.1\n"  // where the sound switch was
+                            "down 780 760\nup 780 760\nwait 0.1\n"  // where the sound switch was
                             "dump hidden.json\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
 
     Json before = Dump("before");
     EXPECT_FALSE(Popup(before, "PopupPause"));
-    EXPECT_FALSE(before["pause"].value("badge", true)) << "no news badge while there is no news";
+    EXPECT_TRUE(before["pause"].value("badge", false)) << "the news badge before the first press";
 
     Json open = Dump("open");
     EXPECT_TRUE(Popup(open, "PopupPause"));
@@ -61,10 +61,12 @@ TEST_F(Play, PausePopupSwitchesAndContinue) {
 
 TEST_F(Play, PauseBadgeStaysHiddenAfterTheFirstPress) {
     RunResult r = Tessaloom(kSetup + kReady +
+                            "dump fresh.json\n"
                             "tap PauseButton\nwait 0.5\n"
                             "tap PauseReplay\nwait 2.5\n"
                             "dump replayed.json\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(Dump("fresh")["pause"].value("badge", false));
     EXPECT_FALSE(Dump("replayed")["pause"].value("badge", true));
     // And in the next run.
     r = Tessaloom(kReady + "dump next.json\n");

@@ -7,6 +7,7 @@
 
 #include "flow/AudioManager.h"
 #include "flow/FlowHooks.h"
+#include "flow/MusicHooks.h"
 #include "flow/FlowKeys.h"
 #include "flow/GameManager.h"
 #include "flow/PopupContinue.h"
@@ -34,6 +35,7 @@
 #include "scenes/game/GameSceneArt.h"
 #include "scenes/game/LayoutHooks.h"
 #include "scenes/game/MessagePopups.h"
+#include "scenes/game/MusicScene.h"
 #include "scenes/game/PausePopups.h"
 #include "scenes/game/RescueScene.h"
 #include "services/AdsControl.h"
@@ -170,6 +172,7 @@ void BuildGameScene() {
     // The continue popup waits for whoever hosts it; the game's own flow never opens it.
     PopupContinue* popupContinue = BuildContinuePopup(popups->transform(), gm);
     Ref<PopupPause> pauseRef = BuildPausePopup(popups->transform(), gm, ads, popupContinue);
+    BuildMusicScene(popups->transform());  // the chooser opens above the pause popup
     gm->popPause = [pauseRef] {
         if (pauseRef) pauseRef->Show();
     };
@@ -213,6 +216,7 @@ void RegisterGameScene() {
     RegisterGamePlayTemplate();
 #endif
     RegisterFlowHooks();
+    RegisterMusicHooks();
     RegisterServicesHooks();
     RegisterLayoutHooks();
     SceneManager::Register("Game", BuildGameScene);

@@ -35,9 +35,12 @@ Button* PillButton(const char* name, Transform* parent, Vector2 pos, const char*
     return button;
 }
 
+// The round buttons of the pause card, side by side.
+constexpr float kRoundSize = 200, kRoundStep = 240, kRoundY = 200;
+
 ButtonSwitch* Switch(const char* name, Transform* parent, Vector2 pos, const char* caption, const char* on,
                      const char* off) {
-    Image* img = Picture(name, parent, "", pos, {230, 230});
+    Image* img = Picture(name, parent, "", pos, {kRoundSize, kRoundSize});
     img->SetRaycastTarget(true);
     auto* sw = img->gameObject()->AddComponent<ButtonSwitch>();
     sw->imgAvatar = img;
@@ -50,7 +53,7 @@ ButtonSwitch* Switch(const char* name, Transform* parent, Vector2 pos, const cha
     button->onClick.AddListener([ref] {
         if (ref) ref->OnClick_ChangeState();
     });
-    Label("Caption", img->transform(), {0, -160}, {300, 80}, caption, 52, kSoftWhite);
+    Label("Caption", img->transform(), {0, -145}, {kRoundStep, 80}, caption, 52, kSoftWhite);
     return sw;
 }
 
@@ -87,10 +90,21 @@ PopupPause* BuildPausePopup(Transform* parent, GameManager* gm, AdsControl* ads,
     pop->adsControl = ads;
     pop->popupContinue = popupContinue;
     PopupTitle(card, "PAUSED", 96, kGold)->SetOutlineWidth(3);
-    pop->btnMusic = Switch("MusicSwitch", card, {-170, 200}, "MUSIC", "art/pause/switch_music_on.svg",
-                           "art/pause/switch_music_off.svg");
-    pop->btnSound = Switch("SoundSwitch", card, {170, 200}, "SOUND", "art/pause/switch_sound_on.svg",
-                           "art/pause/switch_sound_off.svg");
+    pop->btnMusic = Switch("MusicSwitch", card, {-kRoundStep, kRoundY}, "MUSIC",
+                           "art/pause/switch_music_on.svg", "art/pause/switch_music_off.svg");
+    // The music chooser, beside the music switch, with its news badge.
+    Image* chooser =
+        Picture("ChooseMusic", card, "art/music/button_tracks.svg", {0, kRoundY}, {kRoundSize, kRoundSize});
+    chooser->SetRaycastTarget(true);
+    Button* choose = chooser->gameObject()->AddComponent<Button>();
+    choose->SetTargetGraphic(chooser);
+    OnClick(choose, pop, &PopupPause::_OnclickBtnChooseMusic);
+    Label("Caption", chooser->transform(), {0, -145}, {kRoundStep, 80}, "TRACKS", 52, kSoftWhite);
+    pop->imgNotifical =
+        Picture("ChooseMusicBadge", chooser->transform(), "art/pause/badge.svg", {68, 68}, {60, 60})
+            ->gameObject();
+    pop->btnSound = Switch("SoundSwitch", card, {kRoundStep, kRoundY}, "SOUND",
+                           "art/pause/switch_sound_on.svg", "art/pause/switch_sound_off.svg");
     Ref<PopupPause> ref = pop;
     pop->btnMusic->OnClick.AddListener([ref] {
         if (ref) ref->OnClick_Music();
@@ -114,5 +128,8 @@ void BuildPauseButton(Transform* parent, GamePlayUI* ui, GamePlay* play) {
     button->SetTargetGraphic(img);
     OnClick(button, ui, &GamePlayUI::OnPauseButtonPressed);
     Image* badge = Picture("Notifical", img->transform(), "art/pause/badge.svg", {58, 58}, {54, 54});
-    if (play) play->imgNotifical = badge->gameObject();
+    if (play) {
+        play->imgNotifical = badge->gameObject();
+        play->hasMusicNews = true;  // the music chooser in the pause popup
+    }
 }
