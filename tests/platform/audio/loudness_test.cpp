@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/synth/Loudness.h"
@@ -179,3 +180,14 @@ TEST(Loudness, AMonoClipIsMeasuredAsItIsPlayed) {
 }
 
 }  // namespace
+
+// A sound shorter than a block is heard over the block: 50 ms of a -20 dBFS tone reads
+// 10 log10(0.05 / 0.4) = 9.03 dB under the tone held.
+TEST(Loudness, AShortSoundIsHeardOverOneBlock) {
+    for (const auto& [seconds, lufs] : {std::pair{0.05, -29.03}, std::pair{2.0, -20.0}}) {
+        SCOPED_TRACE(seconds);
+        auto clip = AudioClip::Create("burst", 48000, 2, Sine(48000, 997, -20, seconds));
+        ASSERT_TRUE(clip);
+        EXPECT_NEAR(HeardLoudness(*clip), lufs, 0.05);
+    }
+}
