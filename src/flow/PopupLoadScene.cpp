@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundations/PrefKeys.h"
+#include "foundations/VariableSystem.h"
+#include "foundations/ZorbPlayerPrefs.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Image.h"
@@ -76,7 +79,9 @@ Routine PopupLoadScene::AutoFill(std::function<void()> complete) {
 
 void PopupLoadScene::Hide() {
     if (panelMenu) panelMenu->SetActive(false);
-    // The daily gift would open here once it exists.
+    if (showDailyGift && VariableSystem::isFirstShowDailyGift() &&
+        !ZorbPlayerPrefs::GetBool(PrefKeys::KEY_IS_SHOW, false))
+        showDailyGift();
 }
 
 void PopupLoadScene::LateUpdate() {

@@ -23,6 +23,8 @@ class PopupLoadScene : public tl::Component {
     tl::Ref<tl::Image> imgProccess;     // its fill amount is the progress
     tl::Ref<tl::Text> txtProccess;      // "{0} %"
     float timeAutoRun = 2.0f;
+    // Opens the daily gift; the scene sets it (the flow knows no rewards).
+    std::function<void()> showDailyGift;
 
     // Raised when the self-filling bar completes (after the completion call).
     static inline tl::Event<> LoadingDone;
@@ -35,6 +37,8 @@ class PopupLoadScene : public tl::Component {
     void SetProccess(float value);
 
     void Show(bool isAutoRun, std::function<void()> complete);
+    // Switches the panel off; once the daily gift has been introduced, it opens while no gift
+    // has been collected through it since the last date change.
     void Hide();
 
     // The label for a fill amount: fill x 100 rounded half to even to `decimals`.

@@ -3,7 +3,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -77,6 +79,16 @@ int64_t SourceUtcTicks() {
     return Source() ? Source()() : SystemUtcTicks();
 }
 
+// What tests moved both clocks forward by.
+std::atomic<int64_t>& TestOffset() {
+    static std::atomic<int64_t> offset{0};
+    return offset;
+}
+
+int64_t Clamped(int64_t ticks) {
+    return std::min(ticks, DateTime::MaxTicks);
+}
+
 }  // namespace
 
 DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second,
@@ -136,7 +148,7 @@ DateTime DateTime::FromBinary(int64_t data) {
 // ---- clocks
 
 DateTime Clock::UtcNow() {
-    return {SourceUtcTicks(), DateTimeKind::Utc};
+    return {Clamped(SourceUtcTicks() + TestOffset().load()), DateTimeKind::Utc};
 }
 DateTime Clock::Now() {
     return UtcNow().ToLocalTime();
@@ -190,12 +202,32 @@ DateTime Clock::UnbiasedUtcNow() {
         b.set = true;
     }
     auto elapsed = std::chrono::steady_clock::now() - b.steady;
-    return {b.utc + std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() / 100,
+    // The test offset is added on top, not read into the base: a move after the first
+    // reading still shows.
+    return {Clamped(b.utc + std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() / 100 +
+                    TestOffset().load()),
             DateTimeKind::Utc};
 }
 
 void Clock::ResetUnbiased() {
     Base().set = false;
+}
+
+void Clock::AdvanceForTests(double seconds) {
+    if (!(seconds > 0)) return;
+    // Capped at a thousand years: the readings stay far inside the date range.
+    auto ticks = static_cast<int64_t>(std::min(seconds, 1000.0 * 366 * 86400) * TimeSpan::TicksPerSecond);
+    int64_t old = TestOffset().load();
+    while (!TestOffset().compare_exchange_weak(old, std::min(old + ticks, DateTime::MaxTicks))) {
+    }
+}
+
+int64_t Clock::TestOffsetTicks() {
+    return TestOffset().load();
+}
+
+void Clock::ResetTestOffset() {
+    TestOffset().store(0);
 }
 
 DateTime Clock::UnbiasedNow() {

@@ -77,6 +77,12 @@ struct Clock {
     static void SetUtcSource(std::function<int64_t()> source);
     // Tests: the unbiased clock reads the device clock again at its next call.
     static void ResetUnbiased();
+    // Tests: moves the device clock and the unbiased clock forward together by `seconds`
+    // (an offset added to both readings; never backwards). The offset so far, in ticks.
+    static void AdvanceForTests(double seconds);
+    static int64_t TestOffsetTicks();
+    // Tests: drops the offset.
+    static void ResetTestOffset();
 };
 
 // Date-time text in a culture's general form (short date, then long time), written and read

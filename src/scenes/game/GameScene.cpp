@@ -28,8 +28,11 @@
 #include "puzzle/play/GamePlay.h"
 #include "puzzle/play/GamePlayUI.h"
 #include "puzzle/rescue/PopupRescue.h"
+#include "rewards/DailyGiftHooks.h"
+#include "rewards/PopupDailyGift.h"
 #include "rewards/PopupEndGame.h"
 #include "rewards/PopupLeaderboardFake.h"
+#include "scenes/game/DailyGiftScene.h"
 #include "scenes/game/GameBackdrop.h"
 #include "scenes/game/EndGameScene.h"
 #include "scenes/game/GameSceneArt.h"
@@ -165,6 +168,8 @@ void BuildGameScene() {
     Canvas* popups = MakeCanvas("PopupCanvas", 10);
     PopupEndGame* endGame = BuildEndGame(popups->transform(), gm, ads);
     PopupLeaderboardFake* celebration = BuildCelebration(popups->transform(), endGame);
+    Ref<PopupDailyGift> giftRef = BuildDailyGift(popups->transform(), ads, endGame);
+    endGame->popupDailyGift = giftRef;
     Ref<PopupRescue> rescueRef = BuildRescuePopup(popups->transform(), ads);
     gm->popRescue = [rescueRef] {
         if (rescueRef) rescueRef->Show();
@@ -180,6 +185,9 @@ void BuildGameScene() {
 
     Canvas* loading = MakeCanvas("LoadingCanvas", 20);
     gm->popupLoadScene = BuildLoading(loading->transform());
+    gm->popupLoadScene->showDailyGift = [giftRef] {
+        if (giftRef) giftRef->Show();
+    };
 
     Ref<PopupLeaderboardFake> celebrationRef = celebration;
     gm->popLeaderboardFake = [celebrationRef](int score) {
@@ -219,5 +227,6 @@ void RegisterGameScene() {
     RegisterMusicHooks();
     RegisterServicesHooks();
     RegisterLayoutHooks();
+    RegisterDailyGiftHooks();
     SceneManager::Register("Game", BuildGameScene);
 }
