@@ -29,12 +29,31 @@ bool ValidLayout(const std::string& name, int frequency, int channels, size_t co
     return true;
 }
 
+inline float ToFloat(float s) {
+    return s;
+}
+inline float ToFloat(int16_t s) {
+    return s * (1.0f / 32768.0f);
+}
+
 void PutLE(std::vector<uint8_t>& out, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 }  // namespace
+
+// Sample() on a streamed clip: the last window read, behind a lock (any thread may ask).
+struct AudioClip::SampleWindow {
+    std::mutex mutex;
+    std::unique_ptr<AudioStream::Reader> reader;
+    std::vector<int16_t> samples;
+    int64_t first = -1;
+    int64_t frames = 0;
+};
+
+AudioClip::AudioClip() = default;
+AudioClip::~AudioClip() = default;
 
 std::shared_ptr<AudioClip> AudioClip::Make(std::string name, int frequency, int channels, size_t sampleCount,
                                            Format format) {
@@ -60,6 +79,40 @@ std::shared_ptr<AudioClip> AudioClip::CreateInt16(std::string name, int frequenc
     auto clip = Make(std::move(name), frequency, channels, samples.size(), Format::Int16);
     if (clip) clip->i16_ = std::move(samples);
     return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::CreateStreamed(std::string name, int frequency, int channels,
+                                                     int64_t frames,
+                                                     std::shared_ptr<const AudioStream> stream) {
+    if (!stream || frames < 0) {
+        Debug::LogError("AudioClip '{0}': a streamed clip needs a stream and a length", name);
+        return nullptr;
+    }
+    auto clip = Make(std::move(name), frequency, channels, 0, Format::Int16);
+    if (!clip) return nullptr;
+    clip->frames_ = frames;
+    clip->stream_ = std::move(stream);
+    clip->sampled_ = std::make_unique<SampleWindow>();
+    return clip;
+}
+
+template <typename Fn>
+void AudioClip::ForEachBlock(Fn&& fn) const {
+    if (!stream_) {
+        if (format_ == Format::Float32)
+            fn(f32_.data(), f32_.size());
+        else
+            fn(i16_.data(), i16_.size());
+        return;
+    }
+    constexpr int kWindow = 48000;
+    std::vector<int16_t> window(static_cast<size_t>(kWindow) * channels_);
+    auto reader = stream_->Open();
+    for (int64_t at = 0; at < frames_; at += kWindow) {
+        const int n = static_cast<int>(std::min<int64_t>(kWindow, frames_ - at));
+        reader->Read(at, n, window.data());
+        fn(static_cast<const int16_t*>(window.data()), static_cast<size_t>(n) * channels_);
+    }
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWAV(const std::string& path) {
@@ -114,11 +167,12 @@ bool AudioClip::SaveWAV(const std::string& path) const {
     PutLE(out, 16, 2);
     tag("data");
     PutLE(out, dataBytes, 4);
-    for (int64_t f = 0; f < frames_; ++f)
-        for (int c = 0; c < channels_; ++c) {
-            const float s = std::clamp(Sample(f, c), -1.0f, 1.0f);
+    ForEachBlock([&](const auto* samples, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            const float s = std::clamp(ToFloat(samples[i]), -1.0f, 1.0f);
             PutLE(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(s * 32767.0f))), 2);
         }
+    });
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         Debug::LogError("AudioClip '{0}': cannot write '{1}'", name_, path);
@@ -133,27 +187,42 @@ bool AudioClip::SaveWAV(const std::string& path) const {
 }
 
 float AudioClip::Sample(int64_t frame, int channel) const {
+    if (stream_) {
+        constexpr int64_t kWindow = 48000;
+        SampleWindow& w = *sampled_;
+        std::lock_guard<std::mutex> lock(w.mutex);
+        if (frame < w.first || frame >= w.first + w.frames) {
+            if (!w.reader) w.reader = stream_->Open();
+            w.first = frame / kWindow * kWindow;
+            w.frames = std::min(kWindow, frames_ - w.first);
+            w.samples.resize(static_cast<size_t>(w.frames * channels_));
+            w.reader->Read(w.first, static_cast<int>(w.frames), w.samples.data());
+        }
+        return ToFloat(w.samples[static_cast<size_t>((frame - w.first) * channels_ + channel)]);
+    }
     const size_t i = static_cast<size_t>(frame * channels_ + channel);
-    return format_ == Format::Float32 ? f32_[i] : i16_[i] * (1.0f / 32768.0f);
+    return format_ == Format::Float32 ? f32_[i] : ToFloat(i16_[i]);
 }
 
 float AudioClip::Peak() const {
     float peak = 0;
-    for (float s : f32_)
-        peak = std::max(peak, std::fabs(s));
-    for (int16_t s : i16_)
-        peak = std::max(peak, std::fabs(s * (1.0f / 32768.0f)));
+    ForEachBlock([&](const auto* samples, size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            peak = std::max(peak, std::fabs(ToFloat(samples[i])));
+    });
     return peak;
 }
 
 float AudioClip::Rms() const {
     double sum = 0;
-    for (float s : f32_)
-        sum += static_cast<double>(s) * s;
-    for (int16_t s : i16_)
-        sum += (s / 32768.0) * (s / 32768.0);
-    const size_t n = f32_.size() + i16_.size();
-    return n ? static_cast<float>(std::sqrt(sum / n)) : 0.0f;
+    ForEachBlock([&](const auto* samples, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            const double s = ToFloat(samples[i]);
+            sum += s * s;
+        }
+    });
+    const double n = static_cast<double>(frames_) * channels_;
+    return n > 0 ? static_cast<float>(std::sqrt(sum / n)) : 0.0f;
 }
 
 }  // namespace tl

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/StreamBuffer.h"
 #include "platform/core/Log.h"
 
 namespace tl {
@@ -16,11 +17,33 @@ inline float ToFloat(int16_t s) {
     return s * (1.0f / 32768.0f);
 }
 
+// Where MixVoice reads a frame: a stored clip's samples, or a stream buffer (null while the
+// frame's segment is missing).
+template <typename Sample, int Channels>
+struct StoredFrames {
+    const Sample* data;
+    const Sample* At(int64_t frame) const { return data + frame * Channels; }
+};
+
+struct StreamedFrames {
+    StreamBuffer* buffer;
+    const int16_t* At(int64_t frame) const { return buffer->Frame(frame); }
+};
+
 }  // namespace
 
 Mixer::Mixer(int sampleRate, int initialVoices) : sampleRate_(sampleRate > 0 ? sampleRate : 48000) {
     voices_.resize(static_cast<size_t>(std::max(1, initialVoices)));
     holders_.resize(voices_.size());
+}
+
+Mixer::~Mixer() {
+    worker_.reset();
+}
+
+void Mixer::Release(Holder& released) {
+    if (released.stream && worker_) worker_->Remove(released.stream.get());
+    released = {};
 }
 
 Mixer::Voice* Mixer::Find(VoiceId id) {
@@ -39,39 +62,56 @@ VoiceId Mixer::Start(AudioClipPtr clip, const VoiceParams& params) {
                         clip ? "an empty clip '" + clip->name() + "'" : "a null clip");
         return {};
     }
-    AudioClipPtr released;
-    Guard guard(*this);
-    size_t slot = voices_.size();
-    for (size_t i = 0; i < voices_.size(); ++i) {
-        if (voices_[i].state == State::Free || voices_[i].state == State::Done) {
-            slot = i;
-            break;
+    // Made before the lock is taken, so the device never waits for an allocation.
+    std::shared_ptr<StreamBuffer> stream;
+    if (clip->streamed()) {
+        stream = std::make_shared<StreamBuffer>(clip, segmentFrames_);
+        if (!worker_) worker_ = std::make_unique<StreamWorker>();
+    }
+    Holder released;
+    VoiceId id;
+    {
+        Guard guard(*this);
+        size_t slot = voices_.size();
+        for (size_t i = 0; i < voices_.size(); ++i) {
+            if (voices_[i].state == State::Free || voices_[i].state == State::Done) {
+                slot = i;
+                break;
+            }
         }
+        if (slot == voices_.size()) {
+            // Grown on the main thread under the lock, never inside Mix.
+            voices_.resize(voices_.size() * 2);
+            holders_.resize(voices_.size());
+        }
+        released = std::move(holders_[slot]);
+        Voice& v = voices_[slot];
+        const uint32_t generation = v.generation + 1;
+        v = Voice{};
+        v.generation = generation;
+        v.clip = clip.get();
+        v.stream = stream.get();
+        v.pitch = params.pitch > 0 ? params.pitch : 1.0f;
+        v.step = static_cast<double>(clip->frequency()) / sampleRate_ * v.pitch;
+        v.pos = std::clamp(params.offset, 0.0, static_cast<double>(clip->length())) * clip->frequency();
+        v.scale = std::max(0.0f, params.gain);
+        v.groupGain = std::max(0.0f, params.groupGain);
+        v.target = v.current = v.scale * v.groupGain;
+        v.pan = std::clamp(params.pan, -1.0f, 1.0f);
+        v.group = params.group;
+        v.loop = params.loop;
+        v.paused = params.paused;
+        v.state = State::Playing;
+        // A device already draining the mixer: the first segment is asked for now, not at the
+        // next callback. The silent backend asks for nothing.
+        if (stream && mixed_.load(std::memory_order_relaxed))
+            stream->Follow(static_cast<int64_t>(v.pos), v.loop);
+        holders_[slot] = {std::move(clip), stream};
+        id = {static_cast<uint32_t>(slot), generation};
     }
-    if (slot == voices_.size()) {
-        // Grown on the main thread under the lock, never inside Mix.
-        voices_.resize(voices_.size() * 2);
-        holders_.resize(voices_.size());
-    }
-    released = std::move(holders_[slot]);
-    Voice& v = voices_[slot];
-    const uint32_t generation = v.generation + 1;
-    v = Voice{};
-    v.generation = generation;
-    v.clip = clip.get();
-    v.pitch = params.pitch > 0 ? params.pitch : 1.0f;
-    v.step = static_cast<double>(clip->frequency()) / sampleRate_ * v.pitch;
-    v.pos = std::clamp(params.offset, 0.0, static_cast<double>(clip->length())) * clip->frequency();
-    v.scale = std::max(0.0f, params.gain);
-    v.groupGain = std::max(0.0f, params.groupGain);
-    v.target = v.current = v.scale * v.groupGain;
-    v.pan = std::clamp(params.pan, -1.0f, 1.0f);
-    v.group = params.group;
-    v.loop = params.loop;
-    v.paused = params.paused;
-    v.state = State::Playing;
-    holders_[slot] = std::move(clip);
-    return {static_cast<uint32_t>(slot), generation};
+    Release(released);
+    if (stream) worker_->Add(std::move(stream));
+    return id;
 }
 
 void Mixer::Retarget(Voice& v, float target) {
@@ -159,8 +199,19 @@ void Mixer::SetPaused(VoiceId id, bool paused) {
 }
 
 void Mixer::SetLoop(VoiceId id, bool loop) {
-    Guard guard(*this);
-    if (Voice* v = Find(id)) v->loop = loop;
+    bool wake = false;
+    {
+        Guard guard(*this);
+        Voice* v = Find(id);
+        if (!v) return;
+        v->loop = loop;
+        // The loop's start joins the window (or leaves it) at once.
+        if (v->stream && v->state == State::Playing && mixed_.load(std::memory_order_relaxed)) {
+            v->stream->Follow(static_cast<int64_t>(v->pos), loop);
+            wake = true;
+        }
+    }
+    if (wake) worker_->Wake();
 }
 
 void Mixer::SetPitch(VoiceId id, float pitch) {
@@ -184,10 +235,41 @@ double Mixer::Position(VoiceId id) const {
 }
 
 void Mixer::Seek(VoiceId id, double seconds) {
+    bool wake = false;
+    {
+        Guard guard(*this);
+        Voice* v = Find(id);
+        if (!v || v->state != State::Playing) return;
+        v->pos = std::clamp(seconds, 0.0, static_cast<double>(v->clip->length())) * v->clip->frequency();
+        if (v->stream) {
+            // Waits for the new place's segment instead of playing the gap as silence.
+            v->stream->primed = false;
+            if (mixed_.load(std::memory_order_relaxed)) {
+                v->stream->Follow(static_cast<int64_t>(v->pos), v->loop);
+                wake = true;
+            }
+        }
+    }
+    if (wake) worker_->Wake();
+}
+
+bool Mixer::IsBuffered(VoiceId id, double seconds) const {
     Guard guard(*this);
-    Voice* v = Find(id);
-    if (!v || v->state != State::Playing) return;
-    v->pos = std::clamp(seconds, 0.0, static_cast<double>(v->clip->length())) * v->clip->frequency();
+    const Voice* v = Find(id);
+    if (!v || v->state != State::Playing) return false;
+    if (!v->stream) return true;
+    const int64_t n = v->clip->samples();
+    const int64_t at = static_cast<int64_t>(v->pos);
+    // One frame more: the last one is interpolated towards its successor.
+    const int64_t last =
+        at + static_cast<int64_t>(std::ceil(std::max(0.0, seconds) * v->clip->frequency())) + 1;
+    // A frame in every segment on the way is enough: a segment is there whole or not at all.
+    for (int64_t f = at;; f += v->stream->segmentFrames()) {
+        const int64_t g = std::min(f, last);
+        const int64_t frame = v->loop ? g % n : std::min(g, n - 1);
+        if (!v->stream->Frame(frame)) return false;
+        if (g == last) return true;
+    }
 }
 
 void Mixer::SetMasterVolume(float volume) {
@@ -195,14 +277,15 @@ void Mixer::SetMasterVolume(float volume) {
     master_ = std::clamp(volume, 0.0f, 1.0f);
 }
 
-template <typename Sample, int Channels>
-void Mixer::MixVoice(Voice& v, const Sample* data, float* out, int frames) {
+template <typename Sample, int Channels, typename Frames>
+bool Mixer::MixVoice(Voice& v, Frames frames, float* out, int count) {
     const int64_t n = v.clip->samples();
     const double step = v.step;
     const float panL = v.pan > 0 ? 1.0f - v.pan : 1.0f;
     const float panR = v.pan < 0 ? 1.0f + v.pan : 1.0f;
     double pos = v.pos;
-    for (int i = 0; i < frames; ++i) {
+    bool missed = false;
+    for (int i = 0; i < count; ++i) {
         if (pos >= static_cast<double>(n)) {
             if (!v.loop) {
                 v.state = State::Done;
@@ -220,17 +303,22 @@ void Mixer::MixVoice(Voice& v, const Sample* data, float* out, int frames) {
             if (--v.rampLeft == 0) v.current = v.target;
             gain = v.current;
         }
-        const Sample* a = data + idx * Channels;
-        float l0 = ToFloat(a[0]);
-        float r0 = Channels == 2 ? ToFloat(a[Channels - 1]) : l0;
-        float l1 = 0, r1 = 0;
-        if (next >= 0) {
-            const Sample* b = data + next * Channels;
-            l1 = ToFloat(b[0]);
-            r1 = Channels == 2 ? ToFloat(b[Channels - 1]) : l1;
+        if (const Sample* a = frames.At(idx)) {
+            float l0 = ToFloat(a[0]);
+            float r0 = Channels == 2 ? ToFloat(a[Channels - 1]) : l0;
+            float l1 = 0, r1 = 0;
+            if (next >= 0) {
+                // A streamed frame past a missing segment counts as silence.
+                if (const Sample* b = frames.At(next)) {
+                    l1 = ToFloat(b[0]);
+                    r1 = Channels == 2 ? ToFloat(b[Channels - 1]) : l1;
+                }
+            }
+            out[2 * i] += (l0 + (l1 - l0) * frac) * gain * panL;
+            out[2 * i + 1] += (r0 + (r1 - r0) * frac) * gain * panR;
+        } else {
+            missed = true;
         }
-        out[2 * i] += (l0 + (l1 - l0) * frac) * gain * panL;
-        out[2 * i + 1] += (r0 + (r1 - r0) * frac) * gain * panR;
         pos += step;
         if (v.state == State::Releasing && v.rampLeft == 0) {
             v.state = State::Done;
@@ -238,23 +326,49 @@ void Mixer::MixVoice(Voice& v, const Sample* data, float* out, int frames) {
         }
     }
     v.pos = pos;
+    return missed;
+}
+
+void Mixer::MixStream(Voice& v, float* out, int count) {
+    StreamBuffer& buffer = *v.stream;
+    const double n = static_cast<double>(v.clip->samples());
+    if (v.loop && v.pos >= n) v.pos = std::fmod(v.pos, n);
+    const int64_t at = static_cast<int64_t>(v.pos);
+    buffer.Follow(at, v.loop);
+    if (!buffer.primed && v.pos < n) {
+        if (!buffer.Frame(at)) {
+            // Not heard yet: a stop ends it at once; otherwise it holds its place.
+            if (v.state == State::Releasing) v.state = State::Done;
+            return;
+        }
+        buffer.primed = true;
+    }
+    const bool missed = buffer.channels() == 2 ? MixVoice<int16_t, 2>(v, StreamedFrames{&buffer}, out, count)
+                                               : MixVoice<int16_t, 1>(v, StreamedFrames{&buffer}, out, count);
+    if (missed) underruns_.fetch_add(1, std::memory_order_relaxed);
+    if (v.state == State::Done) buffer.Unfollow();
 }
 
 void Mixer::Mix(float* out, int frames) {
+    if (!mixed_.load(std::memory_order_relaxed)) mixed_.store(true, std::memory_order_relaxed);
     std::fill(out, out + static_cast<size_t>(frames) * kChannels, 0.0f);
     for (Voice& v : voices_) {
         if ((v.state != State::Playing && v.state != State::Releasing) || v.paused) continue;
+        if (v.stream) {
+            MixStream(v, out, frames);
+            continue;
+        }
         const AudioClip& c = *v.clip;
         if (c.format() == AudioClip::Format::Float32) {
             if (c.channels() == 2)
-                MixVoice<float, 2>(v, c.floatData().data(), out, frames);
+                MixVoice<float, 2>(v, StoredFrames<float, 2>{c.floatData().data()}, out, frames);
             else
-                MixVoice<float, 1>(v, c.floatData().data(), out, frames);
+                MixVoice<float, 1>(v, StoredFrames<float, 1>{c.floatData().data()}, out, frames);
         } else {
             if (c.channels() == 2)
-                MixVoice<int16_t, 2>(v, c.int16Data().data(), out, frames);
+                MixVoice<int16_t, 2>(v, StoredFrames<int16_t, 2>{c.int16Data().data()}, out, frames);
             else
-                MixVoice<int16_t, 1>(v, c.int16Data().data(), out, frames);
+                MixVoice<int16_t, 1>(v, StoredFrames<int16_t, 1>{c.int16Data().data()}, out, frames);
         }
     }
     const float master = master_;
@@ -267,6 +381,11 @@ void Mixer::Advance(int64_t frames) {
     for (Voice& v : voices_) {
         if (v.state == State::Releasing) v.state = State::Done;
         if (v.state != State::Playing) continue;
+        if (v.stream) {
+            // Moved unheard: nothing to render, and a device taking over waits for its segment.
+            v.stream->Unfollow();
+            v.stream->primed = false;
+        }
         v.current = v.target;
         v.rampLeft = 0;
         if (v.paused) continue;
@@ -282,16 +401,18 @@ void Mixer::Advance(int64_t frames) {
 }
 
 void Mixer::Reclaim() {
-    std::vector<AudioClipPtr> released;
+    std::vector<Holder> released;
     {
         Guard guard(*this);
         for (size_t i = 0; i < voices_.size(); ++i) {
             if (voices_[i].state != State::Done) continue;
             voices_[i].state = State::Free;
-            if (holders_[i]) released.push_back(std::move(holders_[i]));
+            if (holders_[i].clip) released.push_back(std::move(holders_[i]));
         }
     }
-    // Clips die here, outside the device lock.
+    // Clips and stream buffers die here, outside the device lock.
+    for (Holder& h : released)
+        Release(h);
 }
 
 }  // namespace tl

@@ -2,12 +2,21 @@
 //
 // Threads: every call except Mix() and Advance() is main-thread only and takes the
 // lock (the SDL device lock when a device drains the mixer). Mix() runs on the
-// device thread under that lock and never allocates or frees: a finished voice only
-// changes state, and its clip is released on the main thread by the next Start or
+// device thread under that lock and never allocates, frees or waits: a finished voice
+// only changes state, and its clip is released on the main thread by the next Start or
 // Reclaim.
+//
+// A streamed clip plays from a StreamBuffer of its own per voice: a few segments around the
+// playhead, rendered ahead by the mixer's worker thread (started with the first streamed
+// voice), which never takes the mixer lock. Rendering follows Mix: a voice only moved by
+// Advance (the silent backend) renders nothing. A voice waits, silent and holding its
+// place, until its first segment is ready (after a start or a seek); a segment missing later
+// plays as silence and counts in streamUnderruns().
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -32,6 +41,9 @@ struct VoiceParams {
     double offset = 0;   // start position, seconds into the clip
 };
 
+class StreamBuffer;
+class StreamWorker;
+
 class MixerLock {
   public:
     virtual ~MixerLock() = default;
@@ -45,7 +57,11 @@ class Mixer {
     // Length of the gain ramp on volume changes and stops, so neither clicks.
     static constexpr int kRampFrames = 128;
 
+    // Clip frames per stream segment: 1 s at 48 kHz (StreamBuffer::kSlots of them per voice).
+    static constexpr int kStreamSegmentFrames = 48000;
+
     explicit Mixer(int sampleRate = 48000, int initialVoices = 32);
+    ~Mixer();  // the stream worker stops before the voices go
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
@@ -80,6 +96,16 @@ class Mixer {
     float masterVolume() const { return master_; }
     void SetMasterVolume(float v);
 
+    // Streamed voices: the segment length of voices started from now on (tests use short ones).
+    void SetStreamSegmentFrames(int frames) { segmentFrames_ = frames > 0 ? frames : kStreamSegmentFrames; }
+    // True when the voice's samples from its playhead to `seconds` of clip time after it are
+    // there (round the loop's end): always for a stored clip; for a streamed one once those
+    // segments are rendered. False for a voice that is not playing.
+    bool IsBuffered(VoiceId id, double seconds = 0) const;
+    // Times a playing streamed voice found its next segment not yet rendered (once per Mix call
+    // and voice); it played silence meanwhile.
+    uint64_t streamUnderruns() const { return underruns_.load(std::memory_order_relaxed); }
+
     // Device thread: writes `frames` stereo frames (interleaved) to out.
     void Mix(float* out, int frames);
     // Moves voices on by `frames` output frames without producing sound (the silent backend).
@@ -91,9 +117,10 @@ class Mixer {
     enum class State : uint8_t { Free, Playing, Releasing, Done };
     struct Voice {
         const AudioClip* clip = nullptr;
-        double pos = 0;   // clip frames
-        double step = 1;  // clip frames per output frame
-        float scale = 1;  // one-shot volume scale
+        StreamBuffer* stream = nullptr;  // a streamed clip's samples
+        double pos = 0;                  // clip frames
+        double step = 1;                 // clip frames per output frame
+        float scale = 1;                 // one-shot volume scale
         float groupGain = 1;
         float target = 1;  // scale * groupGain
         float current = 1;
@@ -123,18 +150,31 @@ class Mixer {
         MixerLock* lock_;
     };
 
+    // What keeps a voice's clip and stream buffer alive; main thread only.
+    struct Holder {
+        AudioClipPtr clip;
+        std::shared_ptr<StreamBuffer> stream;
+    };
+
     Voice* Find(VoiceId id);
     const Voice* Find(VoiceId id) const;
     void Retarget(Voice& v, float target);
     void StopVoice(Voice& v);
-    template <typename Sample, int Channels>
-    void MixVoice(Voice& v, const Sample* data, float* out, int frames);
+    template <typename Sample, int Channels, typename Frames>
+    bool MixVoice(Voice& v, Frames frames, float* out, int count);  // true when a frame was missing
+    void MixStream(Voice& v, float* out, int count);
+    // Outside the lock: lets the worker forget the buffer, then drops the holder's references.
+    void Release(Holder& released);
 
     int sampleRate_;
     float master_ = 1;
     MixerLock* lock_ = nullptr;
     std::vector<Voice> voices_;
-    std::vector<AudioClipPtr> holders_;  // main thread only, parallel to voices_
+    std::vector<Holder> holders_;  // main thread only, parallel to voices_
+    int segmentFrames_ = kStreamSegmentFrames;
+    std::unique_ptr<StreamWorker> worker_;  // main thread only, made with the first stream
+    std::atomic<bool> mixed_{false};        // Mix has run: streams render from their start
+    std::atomic<uint64_t> underruns_{0};
 };
 
 }  // namespace tl

@@ -260,13 +260,11 @@ std::optional<MusicScore> ParseMusic(std::string_view text, std::string_view sou
     return std::move(score);
 }
 
-AudioClipPtr RenderMusic(const MusicScore& score, int sampleRate) {
-    const int64_t frames = std::llround(static_cast<double>(score.seconds()) * sampleRate);
-    if (frames <= 0) {
-        Debug::LogError("Music '{0}': empty", score.title);
-        return nullptr;
-    }
-    std::vector<float> mix(static_cast<size_t>(frames) * 2, 0.0f);
+namespace {
+
+// The tones of every note inside the loop, in the order they are mixed.
+std::vector<Tone> ScoreTones(const MusicScore& score) {
+    std::vector<Tone> tones;
     const float secondsPerBeat = 60.0f / score.tempo;
     for (const MusicPart& part : score.parts) {
         uint32_t seed = part.tone.seed;
@@ -283,19 +281,150 @@ AudioClipPtr RenderMusic(const MusicScore& score, int sampleRate) {
             }
             seed = seed * 1664525u + 1013904223u;
             t.seed = seed | 1u;
-            RenderTone(t, mix.data(), frames, 2, sampleRate, /*wrap=*/true);
+            tones.push_back(t);
         }
     }
+    return tones;
+}
+
+// The score sets the loudness; only a too-hot mix is brought down.
+float ScaleFor(float peak) {
+    return peak > 0.95f ? 0.95f / peak : 1.0f;
+}
+
+float PeakOf(const float* mix, size_t count) {
     float peak = 0;
-    for (float s : mix)
-        peak = std::max(peak, std::fabs(s));
-    // The score sets the loudness; only a too-hot mix is brought down.
-    const float scale = peak > 0.95f ? 0.95f / peak : 1.0f;
-    std::vector<int16_t> samples(mix.size());
-    for (size_t i = 0; i < mix.size(); ++i) {
+    for (size_t i = 0; i < count; ++i)
+        peak = std::max(peak, std::fabs(mix[i]));
+    return peak;
+}
+
+void ToInt16(const float* mix, size_t count, float scale, int16_t* out) {
+    for (size_t i = 0; i < count; ++i) {
         const float v = std::clamp(mix[i] * scale, -1.0f, 1.0f) * 32767.0f;
-        samples[i] = static_cast<int16_t>(v + (v >= 0 ? 0.5f : -0.5f));
+        out[i] = static_cast<int16_t>(v + (v >= 0 ? 0.5f : -0.5f));
     }
+}
+
+// Frames the peak is measured in at a time (128 KB of mix); tones carry across, so the size
+// costs nothing but the walk over the score per window.
+constexpr int64_t kMeasureWindow = 16384;
+
+}  // namespace
+
+struct MusicStream::Carry {
+    std::vector<std::pair<size_t, ToneCursor>> live, next;  // by tone index
+    int64_t end = -1;                                       // where the last window ended
+};
+
+namespace {
+
+class MusicReader final : public AudioStream::Reader {
+  public:
+    explicit MusicReader(const MusicStream& stream) : stream_(stream) {}
+    void Read(int64_t first, int frames, int16_t* out) override {
+        stream_.MeasurePeak();  // at once when already known
+        // One mix buffer per thread, kept: the mixer's one worker reads for every voice.
+        thread_local std::vector<float> mix;
+        mix.assign(static_cast<size_t>(frames) * 2, 0.0f);
+        stream_.MixWindow(first, frames, mix.data(), &carry_);
+        ToInt16(mix.data(), mix.size(), ScaleFor(stream_.peak()), out);
+    }
+
+  private:
+    const MusicStream& stream_;
+    MusicStream::Carry carry_;
+};
+
+}  // namespace
+
+MusicStream::MusicStream(const MusicScore& score, int sampleRate)
+    : rate_(sampleRate),
+      frames_(std::max<int64_t>(0, std::llround(static_cast<double>(score.seconds()) * rate_))) {
+    if (frames_ <= 0) {
+        measured_ = true;  // nothing to measure
+        return;
+    }
+    for (const Tone& t : ScoreTones(score)) {
+        const ToneSpan span = Span(t, rate_);
+        voices_.push_back({t, span.first, span.first + span.count});
+    }
+}
+
+void MusicStream::MixWindow(int64_t first, int64_t count, float* mix, Carry* carry) const {
+    if (frames_ <= 0 || count <= 0) return;
+    const int64_t last = first + count;
+    // The carried tones go on only in the window right after theirs.
+    const bool goesOn = carry && carry->end == first;
+    size_t k = 0;
+    if (carry) carry->next.clear();
+    for (size_t i = 0; i < voices_.size(); ++i) {
+        const Voice& v = voices_[i];
+        // A tone lands in the window directly, or with the part of it past the end that wraps.
+        const bool direct = v.first < last && v.end > first;
+        const bool wrapped = v.end > frames_ && (v.end - frames_ > first || v.end - v.first >= frames_);
+        if (!direct && !wrapped) continue;
+        // A tone longer than the loop lands on a frame more than once: always rendered anew.
+        const bool carriable = carry && v.end - v.first < frames_;
+        if (!carriable) {
+            RenderToneWindow(v.tone, mix, first, count, frames_, 2, rate_, /*wrap=*/true);
+            continue;
+        }
+        while (goesOn && k < carry->live.size() && carry->live[k].first < i)
+            ++k;
+        if (goesOn && k < carry->live.size() && carry->live[k].first == i)
+            carry->next.emplace_back(i, std::move(carry->live[k].second));
+        else
+            carry->next.emplace_back(i, ToneCursor(v.tone, rate_, 2));
+        ToneCursor& cursor = carry->next.back().second;
+        cursor.Render(mix, first, count, frames_, /*wrap=*/true);
+        if (cursor.done() >= cursor.count()) carry->next.pop_back();  // over
+    }
+    if (carry) {
+        std::swap(carry->live, carry->next);
+        carry->next.clear();
+        carry->end = last % frames_;
+    }
+}
+
+void MusicStream::MeasurePeak() const {
+    std::call_once(measure_, [this] {
+        std::vector<float> mix;
+        Carry carry;
+        float peak = 0;
+        for (int64_t at = 0; at < frames_; at += kMeasureWindow) {
+            const int64_t n = std::min(kMeasureWindow, frames_ - at);
+            mix.assign(static_cast<size_t>(n) * 2, 0.0f);
+            MixWindow(at, n, mix.data(), &carry);
+            peak = std::max(peak, PeakOf(mix.data(), mix.size()));
+        }
+        peak_ = peak;
+        measured_.store(true, std::memory_order_release);
+    });
+}
+
+std::unique_ptr<AudioStream::Reader> MusicStream::Open() const {
+    return std::make_unique<MusicReader>(*this);
+}
+
+AudioClipPtr StreamedMusicClip(std::shared_ptr<const MusicStream> stream, std::string name) {
+    if (!stream || stream->frames() <= 0) return nullptr;
+    const int rate = stream->sampleRate();
+    const int64_t frames = stream->frames();
+    return AudioClip::CreateStreamed(std::move(name), rate, 2, frames, std::move(stream));
+}
+
+AudioClipPtr RenderMusic(const MusicScore& score, int sampleRate) {
+    const MusicStream stream(score, sampleRate);
+    const int64_t frames = stream.frames();
+    if (frames <= 0) {
+        Debug::LogError("Music '{0}': empty", score.title);
+        return nullptr;
+    }
+    std::vector<float> mix(static_cast<size_t>(frames) * 2, 0.0f);
+    stream.MixWindow(0, frames, mix.data());
+    std::vector<int16_t> samples(mix.size());
+    ToInt16(mix.data(), mix.size(), ScaleFor(PeakOf(mix.data(), mix.size())), samples.data());
     return AudioClip::CreateInt16(score.title.empty() ? "music" : score.title, sampleRate, 2,
                                   std::move(samples));
 }

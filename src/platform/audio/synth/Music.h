@@ -1,4 +1,5 @@
-// Music written as note data, rendered by the synthesiser into one loopable clip.
+// Music written as note data, rendered by the synthesiser into one loopable clip, or streamed
+// (made a window at a time as it plays).
 //
 // The text format, one statement a line ('#' at a line's start or after a space
 // starts a comment; a '#' inside a note name is a sharp):
@@ -15,6 +16,9 @@
 // A bad line is logged with its number and text and skipped; the rest still plays.
 #pragma once
 
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +63,51 @@ std::optional<MusicScore> ParseMusic(std::string_view text, std::string_view sou
 // 0.95 is scaled down to it. Logs only for an empty score (check seconds() > 0 first
 // to call it from a worker thread: it touches nothing shared).
 AudioClipPtr RenderMusic(const MusicScore& score, int sampleRate = 48000);
+
+// The same samples as RenderMusic, made a window at a time for a streamed clip: each window
+// is mixed from the tones that sound in it, in the whole render's order, so it equals that
+// part of RenderMusic's clip exactly. A tone is computed from its own start; one still
+// sounding at a window's end is carried into the next window read, so reading in order
+// (the loop's start after its end) computes every sample once. The scale of a too-hot mix
+// needs the loop's peak: MeasurePeak renders the whole loop once, in small windows (as long
+// as RenderMusic takes, in a few hundred kilobytes); the stream is Ready once it has.
+class MusicStream final : public AudioStream {
+  public:
+    MusicStream(const MusicScore& score, int sampleRate = 48000);
+
+    int sampleRate() const { return rate_; }
+    int64_t frames() const { return frames_; }
+    // Any thread; once (a second caller waits for the first). A reader that needs the scale
+    // before it is known measures it itself.
+    void MeasurePeak() const;
+    float peak() const { return peak_; }  // after MeasurePeak
+
+    bool Ready() const override { return measured_.load(std::memory_order_acquire); }
+    std::unique_ptr<Reader> Open() const override;
+
+    // The tones one window leaves sounding, for the window after it.
+    struct Carry;
+    // Adds the unscaled mix of frames [first, first + count) into `mix` (interleaved stereo).
+    // With a carry, goes on with its tones when this window starts where its last one ended,
+    // and leaves it this window's.
+    void MixWindow(int64_t first, int64_t count, float* mix, Carry* carry = nullptr) const;
+
+  private:
+    struct Voice {
+        Tone tone;
+        int64_t first, end;  // frames before any wrap
+    };
+    int rate_;
+    int64_t frames_ = 0;
+    std::vector<Voice> voices_;  // in the whole render's order
+    mutable std::once_flag measure_;
+    mutable std::atomic<bool> measured_{false};
+    mutable float peak_ = 0;
+};
+
+// A streamed clip of `stream` (null for an empty score). The clip plays once the stream is
+// Ready: call stream->MeasurePeak() on a worker thread.
+AudioClipPtr StreamedMusicClip(std::shared_ptr<const MusicStream> stream, std::string name);
 
 // Reads resources/<path>, parses and renders it; null and a logged error on failure.
 AudioClipPtr LoadMusic(std::string_view resourcePath, int sampleRate = 48000);

@@ -135,66 +135,193 @@ float Length(const Sound& sound) {
 
 namespace {
 
-// The per-sample loop, one instance per wave so the oscillator's switch leaves the loop.
-template <Wave W>
-void RenderWave(const Tone& tone, float* buffer, int64_t frames, int channels, int sampleRate, bool wrap) {
-    Envelope env = tone.envelope;
+// A tone's envelope and extent in samples: the one place both the render and Span read them.
+struct Shape {
+    Envelope env;
+    float hold = 0;
+    int64_t first = 0;
+    int64_t count = 0;
+    float decayEndN = 0;
+};
+
+Shape ShapeOf(const Tone& tone, int sampleRate) {
+    Shape s;
+    Envelope& env = s.env;
+    env = tone.envelope;
     env.attack = std::max(env.attack, 0.0005f);  // a zero attack would click
     env.decay = std::max(env.decay, 0.0005f);
     env.release = std::max(env.release, 0.001f);
     env.sustain = std::clamp(env.sustain, 0.0f, 1.0f);
-    const float hold = std::max(0.0f, tone.hold);
-    const float holdLevel = Attack(env, hold);
+    s.hold = std::max(0.0f, tone.hold);
     const double rate = sampleRate;
-    const int64_t first = std::llround(std::max(0.0f, tone.start) * rate);
-    int64_t count = static_cast<int64_t>(std::ceil((hold + env.release) * rate));
-    // Envelope segments in samples, so the loop only multiplies.
-    const float attackN = static_cast<float>(env.attack * rate), invAttackN = 1.0f / attackN;
-    const float decayEndN = static_cast<float>((env.attack + env.decay) * rate);
-    const float invDecayN = 1.0f / static_cast<float>(env.decay * rate);
-    const float holdN = static_cast<float>(hold * rate);
-    const float invReleaseN = 1.0f / static_cast<float>(env.release * rate);
-    const float sustain = env.sustain;
+    s.first = std::llround(std::max(0.0f, tone.start) * rate);
+    s.count = static_cast<int64_t>(std::ceil((s.hold + env.release) * rate));
+    s.decayEndN = static_cast<float>((env.attack + env.decay) * rate);
     // A struck tone is silent once it has decayed: stop there.
-    if (sustain == 0.0f && holdN >= decayEndN)
-        count = std::min(count, static_cast<int64_t>(std::ceil(decayEndN)));
+    if (env.sustain == 0.0f && static_cast<float>(s.hold * rate) >= s.decayEndN)
+        s.count = std::min(s.count, static_cast<int64_t>(std::ceil(s.decayEndN)));
+    return s;
+}
+
+// How many of the tone's samples must be computed for the window to be complete: one past the
+// last sample that lands in it (counting wrapped copies), 0 when none does.
+int64_t SamplesNeeded(int64_t first, int64_t count, int64_t windowFirst, int64_t windowFrames, int64_t frames,
+                      bool wrap) {
+    int64_t end = first + count;  // one past the last unwrapped position
+    if (!wrap) end = std::min(end, frames);
+    if (end <= first || windowFrames <= 0) return 0;
+    for (int64_t k = (end - 1) / frames; k >= 0; --k) {
+        const int64_t lo = windowFirst + k * frames, hi = lo + windowFrames;
+        if (hi > first && lo < end) return std::min(end, hi) - first;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Everything the per-sample loop reads: what the tone fixes at its start, then what it carries
+// from one sample to the next.
+struct ToneCursor::State {
+    Wave wave;
+    int channels;
+    int64_t first, count;
+    float attackN, invAttackN, decayEndN, invDecayN, holdN, invReleaseN, sustain, holdLevel;
+    double sweepFactor = 1, detune, vibratoDepth, vibratoStep, cutoffFactor = 1;
+    bool filtered;
+    FilterType filterType;
+    float resonance;
+    int sampleRate;
+    float panL, panR, duty;
+
+    int64_t i = 0;  // samples computed
+    double freq;    // cycles per sample
+    int64_t sweepLeft = 0;
+    double vibratoPhase = 0;
+    double cutoff;
+    Svf svf;
+    uint32_t seed;
+    Oscillator a, b;
+};
+
+ToneCursor::ToneCursor(const Tone& tone, int sampleRate, int channels) : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    const Shape shape = ShapeOf(tone, sampleRate);
+    const Envelope& env = shape.env;
+    const float hold = shape.hold;
+    const double rate = sampleRate;
+    s.wave = tone.wave;
+    s.channels = channels;
+    s.first = shape.first;
+    s.count = shape.count;
+    s.holdLevel = Attack(env, hold);
+    // Envelope segments in samples, so the loop only multiplies.
+    s.attackN = static_cast<float>(env.attack * rate);
+    s.invAttackN = 1.0f / s.attackN;
+    s.decayEndN = shape.decayEndN;
+    s.invDecayN = 1.0f / static_cast<float>(env.decay * rate);
+    s.holdN = static_cast<float>(hold * rate);
+    s.invReleaseN = 1.0f / static_cast<float>(env.release * rate);
+    s.sustain = env.sustain;
 
     const double invRate = 1.0 / rate;
-    double freq = std::max(1.0f, tone.frequency) * invRate;  // cycles per sample
-    double sweepFactor = 1;
-    int64_t sweepLeft = 0;
+    s.freq = std::max(1.0f, tone.frequency) * invRate;
     if (tone.frequencyEnd > 0) {
         const double sweepSeconds = tone.sweepTime > 0 ? tone.sweepTime : hold + env.release;
-        sweepLeft = std::max<int64_t>(1, std::llround(sweepSeconds * rate));
-        sweepFactor = std::pow(tone.frequencyEnd * invRate / freq, 1.0 / static_cast<double>(sweepLeft));
+        s.sweepLeft = std::max<int64_t>(1, std::llround(sweepSeconds * rate));
+        s.sweepFactor =
+            std::pow(tone.frequencyEnd * invRate / s.freq, 1.0 / static_cast<double>(s.sweepLeft));
     }
-    const double detune = tone.detuneCents != 0 ? std::exp2(tone.detuneCents / 1200.0) : 0.0;
-    const double vibratoDepth = std::exp2(tone.vibratoCents / 1200.0) - 1.0;
-    const double vibratoStep = tone.vibratoRate / rate;
-    double vibratoPhase = 0;
+    s.detune = tone.detuneCents != 0 ? std::exp2(tone.detuneCents / 1200.0) : 0.0;
+    s.vibratoDepth = std::exp2(tone.vibratoCents / 1200.0) - 1.0;
+    s.vibratoStep = tone.vibratoRate / rate;
 
-    const bool filtered = tone.filter.type != FilterType::None;
-    double cutoff = tone.filter.cutoff;
-    double cutoffFactor = 1;
-    if (filtered && tone.filter.cutoffEnd > 0 && count > 0)
-        cutoffFactor =
-            std::pow(tone.filter.cutoffEnd / std::max(10.0, cutoff), 1.0 / static_cast<double>(count));
-    Svf svf;
-    if (filtered) svf.Set(static_cast<float>(cutoff), tone.filter.resonance, sampleRate);
+    s.filtered = tone.filter.type != FilterType::None;
+    s.filterType = tone.filter.type;
+    s.resonance = tone.filter.resonance;
+    s.sampleRate = sampleRate;
+    s.cutoff = tone.filter.cutoff;
+    if (s.filtered && tone.filter.cutoffEnd > 0 && s.count > 0)
+        s.cutoffFactor =
+            std::pow(tone.filter.cutoffEnd / std::max(10.0, s.cutoff), 1.0 / static_cast<double>(s.count));
+    if (s.filtered) s.svf.Set(static_cast<float>(s.cutoff), s.resonance, sampleRate);
 
-    const float panL = (channels == 2 ? std::min(1.0f, 1.0f - tone.pan) : 1.0f) * tone.gain;
-    const float panR = (channels == 2 ? std::min(1.0f, 1.0f + tone.pan) : 1.0f) * tone.gain;
-    uint32_t seed = tone.seed ? tone.seed : 1;
-    Oscillator a, b;
-    b.phase = 0.25;  // the detuned twin starts out of phase, so the onset is not doubled
-    const float duty = std::clamp(tone.duty, 0.05f, 0.95f);
+    s.panL = (channels == 2 ? std::min(1.0f, 1.0f - tone.pan) : 1.0f) * tone.gain;
+    s.panR = (channels == 2 ? std::min(1.0f, 1.0f + tone.pan) : 1.0f) * tone.gain;
+    s.seed = tone.seed ? tone.seed : 1;
+    s.b.phase = 0.25;  // the detuned twin starts out of phase, so the onset is not doubled
+    s.duty = std::clamp(tone.duty, 0.05f, 0.95f);
+}
 
-    for (int64_t i = 0; i < count; ++i) {
+ToneCursor::~ToneCursor() = default;
+ToneCursor::ToneCursor(ToneCursor&&) noexcept = default;
+ToneCursor& ToneCursor::operator=(ToneCursor&&) noexcept = default;
+
+int64_t ToneCursor::first() const {
+    return state_->first;
+}
+int64_t ToneCursor::count() const {
+    return state_->count;
+}
+int64_t ToneCursor::done() const {
+    return state_->i;
+}
+
+namespace {
+
+// The per-sample loop, one instance per wave so the oscillator's switch leaves the loop. The
+// state lives in locals while it runs (the window could alias it otherwise).
+template <Wave W>
+void RunWave(ToneCursor::State& s, float* window, int64_t windowFirst, int64_t windowFrames, int64_t frames,
+             int64_t needed) {
+    const int channels = s.channels;
+    const int64_t first = s.first;
+    const float attackN = s.attackN, invAttackN = s.invAttackN, decayEndN = s.decayEndN;
+    const float invDecayN = s.invDecayN, holdN = s.holdN, invReleaseN = s.invReleaseN;
+    const float sustain = s.sustain, holdLevel = s.holdLevel;
+    const double sweepFactor = s.sweepFactor, detune = s.detune, vibratoDepth = s.vibratoDepth;
+    const double vibratoStep = s.vibratoStep, cutoffFactor = s.cutoffFactor;
+    const bool filtered = s.filtered;
+    const FilterType filterType = s.filterType;
+    const float resonance = s.resonance;
+    const int sampleRate = s.sampleRate;
+    const float panL = s.panL, panR = s.panR, duty = s.duty;
+    double freq = s.freq;
+    int64_t sweepLeft = s.sweepLeft;
+    double vibratoPhase = s.vibratoPhase;
+    double cutoff = s.cutoff;
+    Svf svf = s.svf;
+    uint32_t seed = s.seed;
+    Oscillator a = s.a, b = s.b;
+    const uint64_t windowSize = static_cast<uint64_t>(windowFrames);
+
+    // Every sample up to the window's last is computed (oscillators and filters carry state);
+    // only those landing in the window are written.
+    for (int64_t i = s.i; i < needed; ++i) {
         int64_t at = first + i;
-        if (at >= frames) {
-            if (!wrap) break;
-            at %= frames;
+        if (at >= frames) at %= frames;  // only reached with wrap (SamplesNeeded stops at the end otherwise)
+        double f = freq;
+        if (vibratoStep > 0) {
+            f *= 1.0 + vibratoDepth * SineAt(vibratoPhase);
+            vibratoPhase += vibratoStep;
+            if (vibratoPhase >= 1.0) vibratoPhase -= 1.0;
         }
+        const double dt = std::min(0.5, f);
+        float v = a.Next<W>(dt, duty, seed);
+        if (detune > 0) v = 0.5f * (v + b.Next<W>(std::min(0.5, dt * detune), duty, seed));
+        if (filtered) {
+            if (cutoffFactor != 1.0) {
+                cutoff *= cutoffFactor;
+                if ((i & 31) == 0) svf.Set(static_cast<float>(cutoff), resonance, sampleRate);
+            }
+            v = svf.Run(filterType, v);
+        }
+        if (sweepLeft > 0) {
+            freq *= sweepFactor;
+            --sweepLeft;
+        }
+        const uint64_t w = static_cast<uint64_t>(at - windowFirst);
+        if (w >= windowSize) continue;
+        // The envelope carries no state, so it is only worked out for samples kept.
         const float n = static_cast<float>(i);
         float level;
         if (n < holdN) {
@@ -210,49 +337,56 @@ void RenderWave(const Tone& tone, float* buffer, int64_t frames, int channels, i
             const float x = std::max(0.0f, 1.0f - (n - holdN) * invReleaseN);
             level = holdLevel * x * x;
         }
-        double f = freq;
-        if (vibratoStep > 0) {
-            f *= 1.0 + vibratoDepth * SineAt(vibratoPhase);
-            vibratoPhase += vibratoStep;
-            if (vibratoPhase >= 1.0) vibratoPhase -= 1.0;
-        }
-        const double dt = std::min(0.5, f);
-        float v = a.Next<W>(dt, duty, seed);
-        if (detune > 0) v = 0.5f * (v + b.Next<W>(std::min(0.5, dt * detune), duty, seed));
-        if (filtered) {
-            if (cutoffFactor != 1.0) {
-                cutoff *= cutoffFactor;
-                if ((i & 31) == 0) svf.Set(static_cast<float>(cutoff), tone.filter.resonance, sampleRate);
-            }
-            v = svf.Run(tone.filter.type, v);
-        }
-        if (sweepLeft > 0) {
-            freq *= sweepFactor;
-            --sweepLeft;
-        }
         v *= level;
-        float* out = buffer + at * channels;
+        float* out = window + static_cast<int64_t>(w) * channels;
         out[0] += v * panL;
         if (channels == 2) out[1] += v * panR;
     }
+    s.i = std::max(s.i, needed);
+    s.freq = freq;
+    s.sweepLeft = sweepLeft;
+    s.vibratoPhase = vibratoPhase;
+    s.cutoff = cutoff;
+    s.svf = svf;
+    s.seed = seed;
+    s.a = a;
+    s.b = b;
 }
 
 }  // namespace
 
-void RenderTone(const Tone& tone, float* buffer, int64_t frames, int channels, int sampleRate, bool wrap) {
-    if (frames <= 0 || sampleRate <= 0 || !buffer) return;
-    switch (tone.wave) {
+void ToneCursor::Render(float* window, int64_t windowFirst, int64_t windowFrames, int64_t frames, bool wrap) {
+    if (frames <= 0 || !window || windowFrames <= 0) return;
+    State& s = *state_;
+    const int64_t needed = SamplesNeeded(s.first, s.count, windowFirst, windowFrames, frames, wrap);
+    if (needed <= s.i) return;
+    switch (s.wave) {
         case Wave::Sine:
-            return RenderWave<Wave::Sine>(tone, buffer, frames, channels, sampleRate, wrap);
+            return RunWave<Wave::Sine>(s, window, windowFirst, windowFrames, frames, needed);
         case Wave::Triangle:
-            return RenderWave<Wave::Triangle>(tone, buffer, frames, channels, sampleRate, wrap);
+            return RunWave<Wave::Triangle>(s, window, windowFirst, windowFrames, frames, needed);
         case Wave::Square:
-            return RenderWave<Wave::Square>(tone, buffer, frames, channels, sampleRate, wrap);
+            return RunWave<Wave::Square>(s, window, windowFirst, windowFrames, frames, needed);
         case Wave::Saw:
-            return RenderWave<Wave::Saw>(tone, buffer, frames, channels, sampleRate, wrap);
+            return RunWave<Wave::Saw>(s, window, windowFirst, windowFrames, frames, needed);
         case Wave::Noise:
-            return RenderWave<Wave::Noise>(tone, buffer, frames, channels, sampleRate, wrap);
+            return RunWave<Wave::Noise>(s, window, windowFirst, windowFrames, frames, needed);
     }
+}
+
+ToneSpan Span(const Tone& tone, int sampleRate) {
+    const Shape s = ShapeOf(tone, sampleRate);
+    return {s.first, s.count};
+}
+
+void RenderToneWindow(const Tone& tone, float* window, int64_t windowFirst, int64_t windowFrames,
+                      int64_t frames, int channels, int sampleRate, bool wrap) {
+    if (frames <= 0 || sampleRate <= 0 || !window || windowFrames <= 0) return;
+    ToneCursor(tone, sampleRate, channels).Render(window, windowFirst, windowFrames, frames, wrap);
+}
+
+void RenderTone(const Tone& tone, float* buffer, int64_t frames, int channels, int sampleRate, bool wrap) {
+    RenderToneWindow(tone, buffer, 0, frames, frames, channels, sampleRate, wrap);
 }
 
 AudioClipPtr Render(const Sound& sound, int sampleRate) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,45 @@ float Length(const Sound& sound);
 // the end continue at the start, which keeps a loop seamless.
 void RenderTone(const Tone& tone, float* buffer, int64_t frames, int channels, int sampleRate,
                 bool wrap = false);
+
+// The frames a tone writes, counted from the buffer's start before any wrap: [first, first + count).
+struct ToneSpan {
+    int64_t first = 0;
+    int64_t count = 0;
+};
+ToneSpan Span(const Tone& tone, int sampleRate);
+
+// A tone part way through its render: what a window left, the next one goes on from, so
+// windows rendered one after another compute every sample once and give exactly what one
+// render of the whole buffer gives.
+class ToneCursor {
+  public:
+    ToneCursor(const Tone& tone, int sampleRate, int channels);
+    ~ToneCursor();
+    ToneCursor(ToneCursor&&) noexcept;
+    ToneCursor& operator=(ToneCursor&&) noexcept;
+
+    // Adds what lands on frames [windowFirst, windowFirst + windowFrames) of the `frames`-long
+    // buffer into `window`, computing the tone on to the last such sample. The samples already
+    // computed are not written again: a window that does not go on from the last one's end
+    // needs a new cursor.
+    void Render(float* window, int64_t windowFirst, int64_t windowFrames, int64_t frames, bool wrap);
+    int64_t first() const;  // as Span
+    int64_t count() const;
+    int64_t done() const;  // samples computed so far
+
+    struct State;
+
+  private:
+    std::unique_ptr<State> state_;
+};
+
+// RenderTone into a window of the same buffer: adds only what lands on frames
+// [windowFirst, windowFirst + windowFrames) of the `frames`-long buffer, into `window` (that many
+// frames). The tone is still computed from its start, so the window gets exactly the values the
+// whole buffer would.
+void RenderToneWindow(const Tone& tone, float* window, int64_t windowFirst, int64_t windowFrames,
+                      int64_t frames, int channels, int sampleRate, bool wrap);
 
 // Renders into a float clip of exactly Length(sound) seconds.
 AudioClipPtr Render(const Sound& sound, int sampleRate = 48000);
