@@ -349,30 +349,34 @@ const std::string& GameSounds::MusicTitle(int index) {
 
 namespace {
 
-// One render per track, shared by every caller.
-std::map<int, std::shared_future<AudioClipPtr>>& Tracks() {
-    static std::map<int, std::shared_future<AudioClipPtr>> tracks;
+// One streamed clip per track, shared by every caller: a voice renders only the few seconds
+// around its playhead, so a list of every track costs only their scores. The loudness scale
+// is measured on a worker thread from the first ask; a voice waits for it, silent, the first
+// time (about 5 ms of a core per second of music).
+struct Track {
+    AudioClipPtr clip;
+    std::future<void> measure;  // waited for when the tracks go
+};
+
+std::map<int, Track>& Tracks() {
+    static std::map<int, Track> tracks;
     return tracks;
 }
 
-std::shared_future<AudioClipPtr> Ready(AudioClipPtr clip) {
-    std::promise<AudioClipPtr> p;
-    p.set_value(std::move(clip));
-    return p.get_future().share();
-}
-
-std::shared_future<AudioClipPtr>& StartTrack(int index) {
+const AudioClipPtr& StartTrack(int index) {
     auto& tracks = Tracks();
-    if (auto it = tracks.find(index); it != tracks.end()) return it->second;
+    if (auto it = tracks.find(index); it != tracks.end()) return it->second.clip;
     const std::string path = "music/" + GameSounds::MusicNames()[static_cast<size_t>(index)] + ".txt";
-    // Reading and parsing (which logs) stay on this thread; only the pure render moves.
+    // Reading and parsing (which logs) stay on this thread; only the pure measure moves.
     const auto text = Resources::LoadText(path);
     if (!text) Debug::LogError("GameSounds: no music resource '{0}'", path);
     auto score = text ? synth::ParseMusic(*text, path) : std::nullopt;
-    if (!score || score->seconds() <= 0) return tracks[index] = Ready(nullptr);
-    return tracks[index] = std::async(std::launch::async, [s = std::move(*score)] {
-                               return synth::RenderMusic(s);
-                           }).share();
+    Track& track = tracks[index];
+    if (!score || score->seconds() <= 0) return track.clip;  // null
+    auto stream = std::make_shared<synth::MusicStream>(*score);
+    track.clip = synth::StreamedMusicClip(stream, score->title.empty() ? "music" : score->title);
+    track.measure = std::async(std::launch::async, [stream] { stream->MeasurePeak(); });
+    return track.clip;
 }
 
 }  // namespace
@@ -387,5 +391,5 @@ AudioClipPtr GameSounds::Music(int index) {
         Debug::LogError("GameSounds: no music track {0}", index);
         return nullptr;
     }
-    return StartTrack(index).get();
+    return StartTrack(index);
 }

@@ -1,6 +1,6 @@
 // GameSounds: the game's sound effects, designed here and synthesised once on worker
 // threads from the start, and its music tracks (note data under resources/music/,
-// rendered on first use).
+// streamed: rendered as they play).
 //
 // Everything is tuned to C major / A minor pentatonic, so effects and music never
 // clash; the three clear sounds get brighter with every extra line.
@@ -44,10 +44,12 @@ class GameSounds {
     // to one loudness, and at this volume they sit well below the effects' loudness
     // (tools/music_report.sh shows both).
     static constexpr float kMusicVolume = 0.7f;
-    // Starts rendering every track on worker threads (about 150 ms each), so the first
-    // Music() call does not stall a frame. Main thread; idempotent.
+    // Reads every track and starts measuring its loudness on worker threads (about 5 ms of a
+    // core per second of music), so a first Play seldom waits. Main thread; idempotent.
     static void PrepareMusic();
-    // The rendered track, waiting for its render if it is still running (or starting it);
-    // null (logged) for a bad index or resource.
+    // The track as a streamed clip (the same one on every call): its samples are rendered
+    // a second at a time, ahead of each voice playing it, so it costs memory only while it
+    // plays. Returns at once; a voice started before its loudness is known waits, silent, for
+    // it. Null (logged) for a bad index or resource.
     static tl::AudioClipPtr Music(int index);
 };
