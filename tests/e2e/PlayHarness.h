@@ -25,6 +25,10 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using Cell = std::pair<int, int>;  // row, column; row 0 at the top
 
+// The daily gift already seen and today's taken: it opens neither at the start nor by itself
+// after the first finished game, so nothing covers the end-game card.
+inline constexpr const char kGiftSeen[] = "pref isFirstShowDailyGift int 1\npref isShow int 1\n";
+
 // Script lines that store a resumable board (after the tutorial): every listed cell filled
 // with `id`.
 inline std::string BoardPrefs(const std::vector<Cell>& cells, int id = 0) {

@@ -61,6 +61,14 @@ std::string Show(const Box& b) {
     return ::testing::AssertionSuccess();
 }
 
+// The rectangle of the button of that name the player can press now; null when there is none.
+Json ButtonRect(const Json& layout, const std::string& name) {
+    if (layout.contains("buttons"))
+        for (const Json& b : layout["buttons"])
+            if (b.value("name", "") == name) return b;
+    return nullptr;
+}
+
 // Every button the player can press now lies inside the window.
 void ButtonsInWindow(const Json& layout, const std::string& where) {
     ASSERT_TRUE(layout["buttons"].is_array()) << where;
@@ -70,7 +78,8 @@ void ButtonsInWindow(const Json& layout, const std::string& where) {
 
 // A checkerboard with the debug bag fails at once: the notice, the rescue offer, its close
 // button from 2 s left, the new-best celebration (crown, then ranking) and the end-game card.
-const std::string kFailing = "pref IsShowHelpNew int 1\npref \"Block Spawner\" int 1\npref Score int 1860\n";
+const std::string kFailing =
+    std::string("pref IsShowHelpNew int 1\npref \"Block Spawner\" int 1\npref Score int 1860\n") + kGiftSeen;
 
 TEST_F(Play, EveryScreenFitsEveryWindow) {
     // The game screen as it starts at each size.
@@ -137,15 +146,24 @@ TEST_F(Play, EveryScreenFitsEveryWindow) {
 
     std::string ending = kFailing + BoardPrefs(Checkerboard()) + "wait 7.3\n" + at("rescue") +
                          "tap RescueClose\nwait 0.4\n" + at("crown") + "wait 4.4\n" + at("ranking") +
-                         "tap OK\nwait 1.2\n" + at("endgame");
+                         "tap OK\nwait 1.2\n" + at("endgame") + "tap DoubleScore\nwait 0.6\n" +
+                         at("tutorialx2") + "tap FreeX2\nwait 6.2\ntap OK\nwait 1.2\n" + at("doubled");
     fs::remove_all(dir / "data");
     run = Tessaloom(ending);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // Doubling known and no booster held: the double button offers one.
+    std::string booster =
+        kFailing + "pref isFirstScoreBooster int 1\n" + BoardPrefs(Checkerboard()) +
+        "wait 7.3\ntap RescueClose\nwait 4.8\ntap OK\nwait 1.2\ntap DoubleScore\nwait 0.6\n" + at("booster");
+    fs::remove_all(dir / "data");
+    run = Tessaloom(booster);
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     const std::pair<const char*, const char*> popups[] = {
         {"pause", "PopupPause"},     {"rescue", "PopupRescue"},
         {"crown", "PanelBestScore"}, {"ranking", "PopupLeaderboardFake"},
-        {"endgame", "PopupEndGame"},
+        {"endgame", "PopupEndGame"}, {"tutorialx2", "PopupTutorialDoubleScore"},
+        {"doubled", "PopupEndGame"}, {"booster", "PopupDoubleScoreBooster"},
     };
     for (const WindowSize& size : kSizes) {
         SCOPED_TRACE(size.Text());
@@ -160,7 +178,21 @@ TEST_F(Play, EveryScreenFitsEveryWindow) {
         }
         EXPECT_TRUE(HasButton(Dump("rescue-" + size.Text()), "RescueClose"));
         EXPECT_TRUE(HasButton(Dump("ranking-" + size.Text()), "OK"));
-        EXPECT_TRUE(HasButton(Dump("endgame-" + size.Text()), "Replay"));
+        // The card's buttons, each apart from the others.
+        const char* const cardButtons[] = {"Replay", "DoubleScore", "DailyGift"};
+        Json card = Dump("endgame-" + size.Text())["layout"];
+        for (size_t i = 0; i < std::size(cardButtons); ++i) {
+            EXPECT_TRUE(ButtonRect(card, cardButtons[i]).is_object()) << cardButtons[i];
+            for (size_t j = i + 1; j < std::size(cardButtons); ++j) {
+                EXPECT_TRUE(Apart(ButtonRect(card, cardButtons[i]), ButtonRect(card, cardButtons[j])))
+                    << cardButtons[i] << " and " << cardButtons[j];
+            }
+        }
+        EXPECT_TRUE(HasButton(Dump("tutorialx2-" + size.Text()), "FreeX2"));
+        EXPECT_TRUE(HasButton(Dump("doubled-" + size.Text()), "Replay"));
+        EXPECT_FALSE(HasButton(Dump("doubled-" + size.Text()), "DoubleScore")) << "one doubling a game";
+        for (const char* b : {"BoosterWatch", "BoosterDailyGift", "BoosterClose"})
+            EXPECT_TRUE(HasButton(Dump("booster-" + size.Text()), b)) << b;
     }
 }
 

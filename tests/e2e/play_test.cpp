@@ -251,8 +251,8 @@ class NothingFits : public Play, public ::testing::WithParamInterface<Ending> {}
 // 0.5 s later for 1.5 s, then the rescue offer, declined.
 TEST_P(NothingFits, FailsFadesNotifiesAndEndsTheGame) {
     const Ending& e = GetParam();
-    std::string script =
-        kDebugBag + BoardPrefs(Checkerboard()) + "pref Score int " + std::to_string(e.score) + "\n";
+    std::string script = kDebugBag + kGiftSeen + BoardPrefs(Checkerboard()) + "pref Score int " +
+                         std::to_string(e.score) + "\n";
     if (e.storedBest >= 0) script += "pref BestScore_CLASSIC int " + std::to_string(e.storedBest) + "\n";
     script +=
         "wait 2.2\n dump failed.json\n"
@@ -345,7 +345,7 @@ TEST_F(Play, TheFifthReplayReloadsTheScene) {
     // that no new game is due, so the board cells go back to the pool with the checkerboard
     // and the next game resumes it and fails again. The fifth game is left as it is.
     const std::string keepBoard = "pref IsSetFade int 0\n";
-    std::string script = kDebugBag + BoardPrefs(Checkerboard()) + "wait 3\n" + keepBoard +
+    std::string script = kDebugBag + kGiftSeen + BoardPrefs(Checkerboard()) + "wait 3\n" + keepBoard +
                          "wait 4.7\n tap RescueClose\n wait 1.5\n";
     for (int g = 1; g <= 5; ++g) {
         script += "dump end" + std::to_string(g) + ".json\n";

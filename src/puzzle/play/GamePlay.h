@@ -80,8 +80,10 @@ class GamePlay : public tl::Component,
     bool isDragCurrentShape = false;
 
     // Events. Listeners run at once, in the order they were added.
-    tl::Event<> OnFailGame;               // the game failed (before the notice and the rescue offer)
-    std::function<void(int)> OnEndGame;   // the final score, once the game is over
+    tl::Event<> OnFailGame;              // the game failed (before the notice and the rescue offer)
+    std::function<void(int)> OnEndGame;  // the final score, once the game is over
+    // The older end screen, for a game that ends with no OnEndGame; set by the scene.
+    static inline std::function<void(int)> fallbackEndGame;
     tl::Event<ShapeInfo*> onShapePicked;  // a press took a shape
     // Every drag frame: the shape, and whether the press still counts as a tap.
     tl::Event<ShapeInfo*, bool> onShapeDragged;

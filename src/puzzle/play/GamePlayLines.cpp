@@ -86,10 +86,12 @@ void GamePlay::OnUnableToPlaceShape() {
 void GamePlay::OnGameOver() {
     AdsControl::Instance()->ShowInterAds("GameOver");
     int score = scoreManager ? scoreManager->Score() : 0;
-    if (OnEndGame)
+    if (OnEndGame) {
         OnEndGame(score);
-    else
+    } else {
         Debug::Log("EndGame");
+        if (fallbackEndGame) fallbackEndGame(score);
+    }
     if (scoreManager) scoreManager->SetScoreValue(0);
 }
 

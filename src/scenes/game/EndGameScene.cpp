@@ -5,12 +5,18 @@
 #include <utility>
 
 #include "flow/GameManager.h"
+#include "platform/core/AnimationCurve.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "puzzle/play/GamePlay.h"
+#include "rewards/GameOver.h"
+#include "rewards/PopupDoubleScoreBooster.h"
 #include "rewards/PopupEndGame.h"
 #include "rewards/PopupLeaderboardFake.h"
+#include "rewards/PopupTutorialDoubleScore.h"
 #include "scenes/game/GameSceneArt.h"
 #include "services/AdsControl.h"
 #include "sound/GameSounds.h"
@@ -32,28 +38,250 @@ Button* MakeButton(const char* name, Transform* parent, Vector2 pos, const std::
     return button;
 }
 
+// The card's layout, in its own units from its centre.
+constexpr float kCardW = 860, kCardH = 1440;
+constexpr float kRowY = -265, kReplayY = -545, kRoundSize = 190;
+constexpr Color kDoubledPink = Color::FromRGBA8(255, 143, 210);
+constexpr Color kBadgeText = Color::FromRGBA8(90, 45, 0);
+
+// A square button of the card's row: its face, an icon and a caption under it.
+Button* RoundButton(const char* name, Transform* parent, const char* face, const char* icon,
+                    const std::string& caption) {
+    Image* img = Picture(name, parent, face, {0, 0}, {kRoundSize, kRoundSize});
+    img->SetRaycastTarget(true);
+    Button* button = img->gameObject()->AddComponent<Button>();
+    button->SetTargetGraphic(img);
+    if (*icon) Picture("Icon", img->transform(), icon, {0, 8}, {110, 110});
+    Label("Caption", img->transform(), {0, -130}, {kRoundSize + 60, 60}, caption, 42, kSoftWhite);
+    return button;
+}
+
+// A pill button of the small popups: an icon left of its caption.
+Button* Pill(const char* name, Transform* parent, Vector2 pos, const char* face, const char* icon,
+             const std::string& caption) {
+    Image* img = Picture(name, parent, face, pos, {560, 170});
+    img->SetRaycastTarget(true);
+    Button* button = img->gameObject()->AddComponent<Button>();
+    button->SetTargetGraphic(img);
+    float x = 0;
+    if (*icon) {
+        Picture("Icon", img->transform(), icon, {-185, 8}, {88, 88});
+        x = 45;
+    }
+    Label("Caption", img->transform(), {x, 8}, {380, 120}, caption, 64, Color::white())->SetOutlineWidth(2);
+    return button;
+}
+
+template <typename T>
+void OnClick(Button* button, T* target, void (T::*handler)()) {
+    Ref<T> ref = target;
+    button->onClick.AddListener([ref, handler] {
+        if (ref) (ref.get()->*handler)();
+    });
+}
+
+// A hint's ring breathing in and out.
+class Pulse : public Component {
+  public:
+    void Update() override {
+        float s = 1 + 0.08f * std::sin(Time::unscaledTime * 2 * kPi * 1.2f);
+        transform()->SetLocalScale({s, s, 1});
+    }
+};
+
+// A pointing hand tapping toward what it points at.
+class Bob : public Component {
+  public:
+    Vector2 home{0, 0};
+    Vector2 toward{0, 1};
+    void Update() override {
+        float k = 0.5f + 0.5f * std::sin(Time::unscaledTime * 2 * kPi * 1.4f);
+        transform()->SetAnchoredPosition(home + toward * (18 * k));
+    }
+};
+
+void BuildTutorialPopup(Transform* parent, PopupEndGame* card) {
+    PopupParts p = MakePopup("PopupTutorialDoubleScore", parent, {800, 980});
+    auto* pop = p.root->AddComponent<PopupTutorialDoubleScore>();
+    pop->popupEndgame = card;
+    PopupTitle(p.card, "DOUBLE SCORE", 80, kGold)->SetOutlineWidth(3);
+    Picture("Token", p.card, "art/endgame/token_x2.svg", {0, 175}, {320, 320});
+    Label("Message", p.card, {0, -60}, {680, 150}, "A booster doubles your score.\nThe first one is free!",
+          46, kSoftWhite);
+    Button* free = Pill("FreeX2", p.card, {0, -300}, "art/popup/button_green.svg", "", "FREE x2");
+    OnClick(free, pop, &PopupTutorialDoubleScore::_OnclickButtonSound);
+    OnClick(free, pop, &PopupTutorialDoubleScore::_OnclickFreeX2);
+}
+
+void BuildBoosterPopup(Transform* parent, PopupEndGame* card) {
+    PopupParts p = MakePopup("PopupDoubleScoreBooster", parent, {800, 1100});
+    auto* pop = p.root->AddComponent<PopupDoubleScoreBooster>();
+    pop->popupEndgame = card;
+    PopupTitle(p.card, "NO BOOSTER", 72, kGold, kBandInset, kCloseRoom)->SetOutlineWidth(3);
+    Image* close = PopupClose("BoosterClose", p.card);
+    close->SetRaycastTarget(true);
+    Button* closeButton = close->gameObject()->AddComponent<Button>();
+    closeButton->SetTargetGraphic(close);
+    OnClick(closeButton, pop, &PopupDoubleScoreBooster::_OnclickClose);
+    Picture("Token", p.card, "art/endgame/token_x2.svg", {0, 240}, {280, 280});
+    Label("Message", p.card, {0, 30}, {720, 150},
+          "Watch a video for a booster,\nor find more in the daily gift.", 46, kSoftWhite);
+    OnClick(Pill("BoosterWatch", p.card, {0, -170}, "art/popup/button_green.svg", "art/popup/icon_video.svg",
+                 "WATCH"),
+            pop, &PopupDoubleScoreBooster::_OnclickReward);
+    Button* daily = Pill("BoosterDailyGift", p.card, {0, -375}, "art/pause/button_orange.svg",
+                         "art/endgame/icon_gift.svg", "DAILY GIFT");
+    OnClick(daily, pop, &PopupDoubleScoreBooster::_OnclickShowDaily);
+    pop->btnShowDaily = daily->gameObject();
+}
+
+// The older end screen: a plain card over the finished board, for a game with no end handler.
+void BuildFallbackScreen(Transform* parent, GameManager* gm) {
+    GameObject* root = Stretched("GameOver", parent);
+    root->AddComponent<Image>()->SetColor(kDim);  // takes every touch
+    auto* screen = root->AddComponent<GameOver>();
+    Image* card = Picture("Card", root->transform(), "art/popup/card.svg", {0, 0}, {760, 900});
+    card->SetType(Image::Type::Sliced);
+    if (auto s = card->sprite()) s->SetBorder({100, 110, 100, 100});
+    Transform* c = card->transform();
+    Label("Title", c, {0, 340}, {680, 110}, "GAME OVER", 84, Color::white());
+    Label("ScoreLabel", c, {0, 220}, {600, 60}, "SCORE", 48, kSoftWhite);
+    screen->txtScore = Label("Score", c, {0, 140}, {680, 110}, "0", 96, Color::white());
+    Label("BestLabel", c, {0, 50}, {600, 60}, "BEST", 48, kGold);
+    screen->txtBestScore = Label("Best", c, {0, -20}, {680, 90}, "0", 72, kGold);
+    Label("CoinLabel", c, {-60, -120}, {300, 70}, "COINS +", 48, kSoftWhite);
+    screen->txtCoinReward = Label("Coins", c, {110, -120}, {160, 70}, "0", 56, kGold);
+    Button* replay = MakeButton("GameOverReplay", c, {0, -280}, "REPLAY");
+    OnClick(replay, screen, &GameOver::OnClick_Replay);
+    Ref<GameManager> gmRef = gm;
+    screen->onReplay = [gmRef] {
+        if (!gmRef) return;
+        gmRef->DestroyCurrentGamePlay();
+        gmRef->Replay(0.5f);
+    };
+    root->SetActive(false);
+    Ref<GameOver> ref = screen;
+    GamePlay::fallbackEndGame = [ref](int score) {
+        if (!ref) return;
+        ref->gameObject()->SetActive(true);
+        ref->SetLevelScore(score, GameOver::kCoinReward);
+    };
+}
+
 }  // namespace
 
-PopupEndGame* BuildEndGame(Transform* parent, GameManager* gm, AdsControl* /*ads*/) {
-    PopupParts p = MakePopup("PopupEndGame", parent, {800, 1040});
+PopupEndGame* BuildEndGame(Transform* parent, GameManager* gm, AdsControl* ads) {
+    PopupParts p = MakePopup("PopupEndGame", parent, {kCardW, kCardH});
     auto* pop = p.root->AddComponent<PopupEndGame>();
     pop->gameManager = gm;
+    pop->adsControl = ads;
+    pop->clipPunch = GameSounds::Get("punch");
+    pop->timeInit = 1.0f;
+    pop->animcurve = AnimationCurve::EaseInOut(0, 0, 1, 1);
+    Ref<PopupEndGame> ref = pop;
     PopupTitle(p.card, "GAME OVER", 84, Color::white());
     // The turning rays stay on the card, under its title band.
     Transform* light = CardClip("LightClip", p.card, BandCentre(p.card) - kBandHeight / 2);
-    Image* rays = Picture("Light", light, "art/popup/rays.svg", {0, 170}, {760, 760});
+    Image* rays = Picture("Light", light, "art/popup/rays.svg", {0, 330}, {760, 760});
     pop->imgLight = rays->transform();
-    Label("ScoreLabel", p.card, {0, 300}, {600, 70}, "SCORE", 52, kSoftWhite);
+
+    Text* point = Label("ScoreLabel", p.card, {0, 480}, {600, 70}, "SCORE", 52, kSoftWhite);
+    point->SetOutlineColor(Color::FromRGBA8(36, 26, 99));
+    point->SetOutlineWidth(3);
+    pop->txtPoint = point;
+    pop->colorTxtPointDefault = kSoftWhite;
+    pop->colorTxtPointX2Click = kDoubledPink;
     pop->txtScore =
-        MakeNumberFont("Score", p.card, {0, 170}, 170, DigitStyle::White, NumberFont::Alignment::Center);
-    Label("BestLabel", p.card, {0, 10}, {600, 70}, "BEST", 52, kGold);
+        MakeNumberFont("Score", p.card, {0, 350}, 170, DigitStyle::White, NumberFont::Alignment::Center);
+    Image* labelX2 = Picture("LabelX2", p.card, "art/endgame/label_x2.svg", {300, 465}, {180, 135});
+    labelX2->transform()->SetLocalRotation(-12);
+    labelX2->gameObject()->SetActive(false);
+    pop->imgLabelX2 = labelX2->gameObject();
+    Label("BestLabel", p.card, {0, 200}, {600, 70}, "BEST", 52, kGold);
     pop->txtBestScore =
-        MakeNumberFont("Best", p.card, {0, -90}, 110, DigitStyle::Gold, NumberFont::Alignment::Center);
-    Button* replay = MakeButton("Replay", p.card, {0, -340}, "REPLAY");
-    Ref<PopupEndGame> ref = pop;
+        MakeNumberFont("Best", p.card, {0, 110}, 110, DigitStyle::Gold, NumberFont::Alignment::Center);
+
+    // The invitation: twice this score would beat the best.
+    Image* frame = Picture("InviteFrame", p.card, "art/endgame/frame_invite.svg", {0, -50}, {720, 150});
+    frame->SetType(Image::Type::Sliced);
+    if (auto s = frame->sprite()) s->SetBorder({40, 40, 40, 40});
+    Transform* f = frame->transform();
+    Label("Caption", f, {0, 36}, {660, 60}, "DOUBLE IT FOR A NEW BEST!", 40, kGold);
+    pop->txtScoreFake = Label("Now", f, {-190, -20}, {260, 80}, "0", 62, Color::white());
+    Picture("Arrow", f, "art/endgame/arrow.svg", {0, -20}, {80, 60});
+    pop->txtBestScoreFake = Label("Doubled", f, {190, -20}, {260, 80}, "0", 62, kDoubledPink);
+    frame->gameObject()->SetActive(false);
+    pop->imgFrameNewBest = frame->gameObject();
+
+    // The round buttons: double, daily gift, leaderboard, more games (spaced among those shown).
+    GameObject* row = GameObject::Create("Buttons", p.card);
+    row->transform()->SetAnchoredPosition({0, kRowY});
+    row->transform()->SetSizeDelta({kCardW - 2 * kCardRim, kRoundSize});
+    pop->buttonRow = row->transform();
+    pop->buttonRowStep = 250;
+    Button* x2 = RoundButton("DoubleScore", row->transform(), "art/endgame/button_x2.svg", "", "DOUBLE");
+    x2->onClick.AddListener([ref] {
+        if (ref) ref->_OnclickBtnSoundX2Score();
+    });
+    x2->onClick.AddListener([ref] {
+        if (ref) ref->_OnclickDoubleScore();
+    });
+    pop->btnDoubleScore = x2;
+    Image* badge = Picture("Badge", x2->transform(), "art/endgame/badge_count.svg", {72, 72}, {76, 76});
+    pop->txtValueDoubleScore = Label("Count", badge->transform(), {0, 3}, {76, 60}, "0", 40, kBadgeText);
+    badge->gameObject()->SetActive(false);
+    pop->imgCircleValueX2 = badge->gameObject();
+    Button* gift = RoundButton("DailyGift", row->transform(), "art/endgame/button_round.svg",
+                               "art/endgame/icon_gift.svg", "GIFT");
+    gift->onClick.AddListener([ref] {
+        if (ref) ref->_OnclickBtnDailyGIft();
+    });
+    pop->btnDailyGift = gift->gameObject();
+    Button* board = RoundButton("Leaderboard", row->transform(), "art/endgame/button_round.svg",
+                                "art/endgame/icon_leaderboard.svg", "RANKING");
+    board->onClick.AddListener([ref] {
+        if (ref) ref->OnClick_Leaderboard();
+    });
+    pop->btnLeaderboard = board->gameObject();
+    Button* more = RoundButton("MoreGame", row->transform(), "art/endgame/button_round.svg", "", "MORE");
+    more->onClick.AddListener([ref] {
+        if (ref) ref->OnClick_MoreGame();
+    });
+    pop->btnMoreGame = more->gameObject();
+    // The promoted game's icon fills the button once one is given.
+    pop->imgMoreGame = Picture("Icon", more->transform(), "", {0, 8}, {110, 110});
+    // Hidden until the card has a reason to show them (Show lays the row out).
+    for (GameObject* hidden : {gift->gameObject(), board->gameObject(), more->gameObject()})
+        hidden->SetActive(false);
+
+    // The hint on the double button before its first press: a ring and a bubble.
+    GameObject* hint = GameObject::Create("TutorialX2", x2->transform());
+    hint->transform()->SetSizeDelta({kRoundSize, kRoundSize});
+    Image* ring = Picture("Ring", hint->transform(), "art/tutorial/button-highlight.svg", {0, 0}, {300, 300});
+    ring->gameObject()->AddComponent<Pulse>();
+    Image* bubble = Picture("Bubble", hint->transform(), "art/endgame/tag_free.svg", {0, 170}, {200, 100});
+    Label("Word", bubble->transform(), {0, 10}, {180, 60}, "FREE!", 44, Color::white());
+    hint->SetActive(false);
+    pop->TutorialX2 = hint;
+    // The hand that points at the double button with the invitation.
+    // Left of the button, pointing at it across the row.
+    constexpr Vector2 kHandHome{-170, -30};
+    Image* hand = Picture("Hand", x2->transform(), "art/tutorial/hand.svg", kHandHome, {150, 150});
+    hand->transform()->SetLocalRotation(-75);
+    auto* bob = hand->gameObject()->AddComponent<Bob>();
+    bob->home = kHandHome;
+    bob->toward = Vector2{0.97f, 0.26f};
+    hand->gameObject()->SetActive(false);
+    pop->imgHandClickDouble = hand->gameObject();
+
+    Button* replay = MakeButton("Replay", p.card, {0, kReplayY}, "REPLAY");
     replay->onClick.AddListener([ref] {
         if (ref) ref->OnClick_Replay();
     });
+
+    BuildTutorialPopup(parent, pop);
+    BuildBoosterPopup(parent, pop);
+    BuildFallbackScreen(parent, gm);
     return pop;
 }
 
@@ -77,6 +305,7 @@ PopupLeaderboardFake* BuildCelebration(Transform* parent, PopupEndGame* endGame)
     PopupParts p = MakePopup("PopupLeaderboardFake", parent, {800, 1240}, kCrownReach);
     auto* pop = p.root->AddComponent<PopupLeaderboardFake>();
     pop->popEndGame = endGame;
+    if (endGame) endGame->popupLeaderFake = pop;
     pop->panelBestScore = panel;
     pop->effectBestScore = burst->gameObject();
     pop->effectVuongMien = crown->transform();

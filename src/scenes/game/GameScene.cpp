@@ -32,6 +32,7 @@
 #include "rewards/PopupDailyGift.h"
 #include "rewards/PopupEndGame.h"
 #include "rewards/PopupLeaderboardFake.h"
+#include "rewards/RewardsHooks.h"
 #include "scenes/game/DailyGiftScene.h"
 #include "scenes/game/GameBackdrop.h"
 #include "scenes/game/EndGameScene.h"
@@ -227,6 +228,7 @@ void RegisterGameScene() {
     RegisterMusicHooks();
     RegisterServicesHooks();
     RegisterLayoutHooks();
+    RegisterRewardsHooks();
     RegisterDailyGiftHooks();
     SceneManager::Register("Game", BuildGameScene);
 }
