@@ -198,6 +198,7 @@ TEST_F(Play, WithoutAnEndHandlerTheFallbackScreenShows) {
         {"", 1860, 10},
         {"pref BestScore_CLASSIC int 2000\npref coinBalance int 5\n", 2000, 15},
         {"pref BestScore_CLASSIC int 1000\n", 1860, 10},
+        {"pref coinBalance int 2147483640\n", 1860, INT_MAX},  // the balance stops at the largest
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prefs);
