@@ -306,9 +306,9 @@ void ToInt16(const float* mix, size_t count, float scale, int16_t* out) {
     }
 }
 
-// Frames the peak is measured in at a time (128 KB of mix); tones carry across, so the size
-// costs nothing but the walk over the score per window.
-constexpr int64_t kMeasureWindow = 16384;
+// Frames mixed at a time, to measure the peak or to fill a reader's window (32 KB of mix):
+// tones carry from one piece to the next, so the size costs only a walk over the score each.
+constexpr int64_t kMixPiece = 4096;
 
 }  // namespace
 
@@ -324,16 +324,19 @@ class MusicReader final : public AudioStream::Reader {
     explicit MusicReader(const MusicStream& stream) : stream_(stream) {}
     void Read(int64_t first, int frames, int16_t* out) override {
         stream_.MeasurePeak();  // at once when already known
-        // One mix buffer per thread, kept: the mixer's one worker reads for every voice.
-        thread_local std::vector<float> mix;
-        mix.assign(static_cast<size_t>(frames) * 2, 0.0f);
-        stream_.MixWindow(first, frames, mix.data(), &carry_);
-        ToInt16(mix.data(), mix.size(), ScaleFor(stream_.peak()), out);
+        const float scale = ScaleFor(stream_.peak());
+        for (int64_t at = 0; at < frames; at += kMixPiece) {
+            const int64_t n = std::min<int64_t>(kMixPiece, frames - at);
+            std::fill(mix_, mix_ + n * 2, 0.0f);
+            stream_.MixWindow(first + at, n, mix_, &carry_);
+            ToInt16(mix_, static_cast<size_t>(n) * 2, scale, out + at * 2);
+        }
     }
 
   private:
     const MusicStream& stream_;
     MusicStream::Carry carry_;
+    float mix_[kMixPiece * 2];
 };
 
 }  // namespace
@@ -345,7 +348,9 @@ MusicStream::MusicStream(const MusicScore& score, int sampleRate)
         measured_ = true;  // nothing to measure
         return;
     }
-    for (const Tone& t : ScoreTones(score)) {
+    const std::vector<Tone> tones = ScoreTones(score);
+    voices_.reserve(tones.size());
+    for (const Tone& t : tones) {
         const ToneSpan span = Span(t, rate_);
         voices_.push_back({t, span.first, span.first + span.count});
     }
@@ -392,8 +397,8 @@ void MusicStream::MeasurePeak() const {
         std::vector<float> mix;
         Carry carry;
         float peak = 0;
-        for (int64_t at = 0; at < frames_; at += kMeasureWindow) {
-            const int64_t n = std::min(kMeasureWindow, frames_ - at);
+        for (int64_t at = 0; at < frames_; at += kMixPiece) {
+            const int64_t n = std::min(kMixPiece, frames_ - at);
             mix.assign(static_cast<size_t>(n) * 2, 0.0f);
             MixWindow(at, n, mix.data(), &carry);
             peak = std::max(peak, PeakOf(mix.data(), mix.size()));

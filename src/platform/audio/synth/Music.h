@@ -69,8 +69,8 @@ AudioClipPtr RenderMusic(const MusicScore& score, int sampleRate = 48000);
 // part of RenderMusic's clip exactly. A tone is computed from its own start; one still
 // sounding at a window's end is carried into the next window read, so reading in order
 // (the loop's start after its end) computes every sample once. The scale of a too-hot mix
-// needs the loop's peak: MeasurePeak renders the whole loop once, in small windows (as long
-// as RenderMusic takes, in a few hundred kilobytes); the stream is Ready once it has.
+// needs the loop's peak: MeasurePeak renders the whole loop once, in small pieces (as long
+// as RenderMusic takes, in a few tens of kilobytes); the stream is Ready once it has.
 class MusicStream final : public AudioStream {
   public:
     MusicStream(const MusicScore& score, int sampleRate = 48000);
