@@ -352,7 +352,7 @@ namespace {
 // One streamed clip per track, shared by every caller: a voice renders only the few seconds
 // around its playhead, so a list of every track costs only their scores. The loudness scale
 // is measured on a worker thread from the first ask; a voice waits for it, silent, the first
-// time (about 5 ms of a core per second of music).
+// time (about 4 ms of a core per second of music).
 struct Track {
     AudioClipPtr clip;
     std::future<void> measure;  // waited for when the tracks go

@@ -44,7 +44,7 @@ class GameSounds {
     // to one loudness, and at this volume they sit well below the effects' loudness
     // (tools/music_report.sh shows both).
     static constexpr float kMusicVolume = 0.7f;
-    // Reads every track and starts measuring its loudness on worker threads (about 5 ms of a
+    // Reads every track and starts measuring its loudness on worker threads (about 4 ms of a
     // core per second of music), so a first Play seldom waits. Main thread; idempotent.
     static void PrepareMusic();
     // The track as a streamed clip (the same one on every call): its samples are rendered
