@@ -47,22 +47,35 @@ void StreamBuffer::Follow(int64_t frame, bool loop) {
     }
 }
 
-bool StreamBuffer::RenderMissing(int depth) {
-    if (cancelled_.load(std::memory_order_acquire)) return false;
-    int64_t segment = want_.load(std::memory_order_acquire);
+int StreamBuffer::Missing(int64_t& segment) const {
+    if (cancelled_.load(std::memory_order_acquire) || !stream_.Ready()) return kSlots;
+    // One look: a playhead moving meanwhile must not put a later segment before its own.
+    int64_t at = want_.load(std::memory_order_acquire);
     const bool loop = loop_.load(std::memory_order_relaxed);
-    for (int i = 0; i < depth && segment >= 0; ++i)
-        segment = Next(segment, loop);
-    if (segment < 0) return false;
-    Slot* free = nullptr;
-    for (Slot& s : slots_) {
-        if (s.state.load(std::memory_order_acquire) != kReady) {
-            if (!free) free = &s;
-        } else if (s.segment.load(std::memory_order_relaxed) == segment) {
-            return false;  // already there
-        }
+    bool anyFree = false;
+    int64_t held[kSlots];
+    for (int i = 0; i < kSlots; ++i) {
+        const bool ready = slots_[i].state.load(std::memory_order_acquire) == kReady;
+        held[i] = ready ? slots_[i].segment.load(std::memory_order_relaxed) : -1;
+        anyFree = anyFree || !ready;
     }
-    if (!free || !stream_.Ready()) return false;
+    if (!anyFree) return kSlots;
+    for (int depth = 0; depth < kSlots && at >= 0; ++depth, at = Next(at, loop)) {
+        if (std::find(held, held + kSlots, at) != held + kSlots) continue;
+        segment = at;
+        return depth;
+    }
+    return kSlots;
+}
+
+void StreamBuffer::Render(int64_t segment) {
+    Slot* free = nullptr;
+    for (Slot& s : slots_)
+        if (s.state.load(std::memory_order_acquire) != kReady) {
+            free = &s;
+            break;
+        }
+    if (!free) return;
     const int64_t first = segment * segmentFrames_;
     const int frames = static_cast<int>(std::min<int64_t>(segmentFrames_, frames_ - first));
     if (free->data.empty()) free->data.resize(static_cast<size_t>(segmentFrames_) * channels_);
@@ -70,7 +83,6 @@ bool StreamBuffer::RenderMissing(int depth) {
     reader_->Read(first, frames, free->data.data());
     free->segment.store(segment, std::memory_order_relaxed);
     free->state.store(kReady, std::memory_order_release);
-    return true;
 }
 
 StreamWorker::StreamWorker() : thread_([this] { Run(); }) {}
@@ -119,15 +131,22 @@ void StreamWorker::Run() {
         local = buffers_;
         woken_ = false;
         lock.unlock();
-        // One segment at a time, then the most urgent again: a voice waiting for its first
-        // segment is never kept waiting behind another voice's segments further ahead.
-        bool rendered = false;
-        for (int depth = 0; depth < StreamBuffer::kSlots && !rendered; ++depth)
-            for (const auto& buffer : local)
-                if (buffer->RenderMissing(depth)) {
-                    rendered = true;
-                    break;
-                }
+        // One segment at a time, the most urgent of all: a voice waiting for its first segment
+        // is never kept waiting behind another voice's segments further ahead.
+        StreamBuffer* urgent = nullptr;
+        int64_t segment = -1;
+        int depth = StreamBuffer::kSlots;
+        for (const auto& buffer : local) {
+            int64_t s = -1;
+            const int d = buffer->Missing(s);
+            if (d < depth) {
+                urgent = buffer.get();
+                segment = s;
+                depth = d;
+            }
+        }
+        const bool rendered = urgent != nullptr;
+        if (urgent) urgent->Render(segment);
         local.clear();  // may free a buffer removed meanwhile: here, never on the device thread
         lock.lock();
         if (rendered || quit_ || woken_) continue;

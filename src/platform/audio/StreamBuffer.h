@@ -48,9 +48,12 @@ class StreamBuffer {
     bool primed = false;
 
     // ---- worker ----
-    // Renders the window's segment `depth` steps after the playhead's when it is missing and a
-    // slot is free; false when there was nothing to do.
-    bool RenderMissing(int depth);
+    // The most urgent segment missing from the window, read from one look at the playhead:
+    // how many segments after the playhead's it is, and which (in `segment`); kSlots when
+    // nothing is missing, no slot is free or the stream is not ready yet.
+    int Missing(int64_t& segment) const;
+    // Renders `segment` into a free slot (one found by Missing, which only the worker fills).
+    void Render(int64_t segment);
     // Main thread: the voice is gone; a render under way is the last.
     void Cancel() { cancelled_.store(true, std::memory_order_release); }
 
