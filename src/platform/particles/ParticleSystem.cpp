@@ -4,6 +4,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/render/DrawContext.h"
+#include "platform/render/Sprite.h"
 
 namespace tl {
 
@@ -112,6 +113,14 @@ void ParticleSystem::Simulate(float dt) {
 
 void ParticleSystem::Update() {
     if (isPlaying()) Simulate(Time::deltaTime);
+}
+
+void ParticleSystem::Warm(DrawContext& ctx) {
+    if (!material_) return;
+    // What Draw asks for when a particle of the largest start size is drawn.
+    const float largest =
+        startSize.max * HierarchyScale() * std::max(1.0f, endSizeMultiplier) * ctx.viewMatrix().ScaleX();
+    if (largest > 0) ctx.textures().KeepNear(*material_, largest, largest);
 }
 
 void ParticleSystem::Draw(DrawContext& ctx) {

@@ -88,6 +88,8 @@ class ParticleSystem : public Renderable {
     void Awake() override;
     void Update() override;
     void Draw(DrawContext& ctx) override;
+    // The material at the largest size a particle of this system can be drawn at.
+    void Warm(DrawContext& ctx) override;
 
   private:
     float Rand(MinMax r);

@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -402,10 +403,12 @@ bool Display::Render(bool force) {
     if (window_) UpdatePixelSize();
     if (!force && !redraw_ && !again_ && Changes::Version() == drawnVersion_) {
         ++stats_.framesSkipped;
+        if (!warmed_.empty()) KeepWarm();
         return false;
     }
     bool partial = DrawFrame(false);
     Present(!partial);
+    if (!warmed_.empty()) KeepWarm();
     return true;
 }
 
@@ -459,6 +462,67 @@ bool Display::Screenshot(const std::string& path) {
     return ok;
 }
 
+void Display::Warm(std::vector<WarmRoot> roots) {
+    auto w = std::make_unique<Warmed>();
+    w->roots = std::move(roots);
+    warmed_.push_back(std::move(w));
+}
+
+namespace {
+bool SameMatrices(const std::vector<Matrix2D>& x, const std::vector<Matrix2D>& y) {
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const Matrix2D& a, const Matrix2D& b) {
+        return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+    });
+}
+}  // namespace
+
+void Display::KeepWarm() {
+    const Matrix2D view = SceneRenderer::ViewMatrix();
+    for (size_t i = 0; i < warmed_.size();) {
+        Warmed& w = *warmed_[i];
+        std::vector<Matrix2D> now;
+        bool any = false;
+        for (const WarmRoot& r : w.roots) {
+            GameObject* go = r.root.get();
+            any = any || go;
+            now.push_back(go ? view * go->transform()->localToWorldMatrix() : Matrix2D{});
+        }
+        if (!any) {
+            textures_->Unkeep(&w);
+            warmed_.erase(warmed_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        ++i;
+        const bool settled = SameMatrices(now, w.seen);
+        w.seen = std::move(now);
+        if (!settled || SameMatrices(w.seen, w.made)) continue;
+        w.made = w.seen;
+        DrawList scratch;  // Warm draws nothing; the context wants somewhere to record
+        SdlDrawContext ctx(renderer_, *textures_, view, scratch, {0, 0, pixelW_, pixelH_});
+        // The same matrices as the scene walk's, whether the objects are active or not.
+        auto visit = [&](auto&& self, GameObject* go, const Matrix2D& m) -> void {
+            for (const auto& owned : go->components())
+                if (owned->drawRole() == kDrawRenderable) {
+                    auto* r = static_cast<Renderable*>(owned.get());
+                    ctx.Set(r, m, 1);
+                    r->Warm(ctx);
+                }
+            for (const auto& child : go->children())
+                self(self, child.get(), m * child->transform()->LocalMatrix());
+        };
+        textures_->BeginKeep(&w);
+        for (const WarmRoot& r : w.roots) {
+            GameObject* go = r.root.get();
+            if (!go) continue;
+            Transform* t = go->transform();
+            Matrix2D m = view;
+            if (Transform* parent = t->parent()) m = m * parent->localToWorldMatrix();
+            visit(visit, go, m * Matrix2D::TRS(t->localPosition().xy(), t->localRotation(), r.scale));
+        }
+        textures_->EndKeep();
+    }
+}
+
 void Display::Resize(int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
@@ -485,6 +549,8 @@ void Display::Resize(int width, int height) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     textures_ = std::make_unique<TextureCache>(renderer_, TargetFormat());
     kept_ = false;
+    for (auto& w : warmed_)
+        w->made.clear();  // the new renderer has none of it
     UpdatePixelSize();
 }
 

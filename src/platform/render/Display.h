@@ -14,13 +14,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 #include "platform/render/DrawList.h"
 
 namespace tl {
 
 class Engine;
+class GameObject;
 class TextureCache;
 class SceneRenderer;
 
@@ -89,6 +92,20 @@ class Display {
     // Writes the current frame as PNG. False (logged) on failure.
     bool Screenshot(const std::string& path);
 
+    // A subtree to make art ahead for, active or not, drawn with its root at `scale` (the
+    // root's local scale when it shows: a banner that grows in from nothing).
+    struct WarmRoot {
+        Ref<GameObject> root;
+        Vector2 scale{1, 1};
+    };
+    // Keeps the art of these subtrees made ahead at the sizes the screen draws them
+    // (Renderable::Warm: rasterised on worker threads and kept by the texture cache), for art
+    // first seen in the middle of an animation (a clear's bursts and banners). Checked after
+    // every present: once the roots have held their place on screen for a frame (the layout
+    // settled) and it differs from where the art was last made for, it is made again there
+    // and the old sizes are let go. Dropped once every root is gone.
+    void Warm(std::vector<WarmRoot> roots);
+
     // Drawable size in pixels (high-DPI: may exceed the window's size in coordinates).
     int pixelWidth() const { return pixelW_; }
     int pixelHeight() const { return pixelH_; }
@@ -124,6 +141,8 @@ class Display {
     // The surface the renderer draws into, when it is one we may write (software renderer).
     SDL_Surface* DirectTarget() const;
     void Present(bool whole);
+    // The Warm checks, after a present.
+    void KeepWarm();
 
     DisplayOptions options_;
     SDL_Window* window_ = nullptr;
@@ -143,6 +162,11 @@ class Display {
     DrawList lists_[2];
     int current_ = 0;
     DirtyRegion region_;
+    struct Warmed {
+        std::vector<WarmRoot> roots;
+        std::vector<Matrix2D> seen, made;  // where the roots were at the last check, when last made
+    };
+    std::vector<std::unique_ptr<Warmed>> warmed_;
     bool quitRequested_ = false;
     bool sdlInit_ = false;
     DisplayStats stats_;

@@ -264,17 +264,23 @@ bool DrawList::ReplaySoft(const DrawCommand& c, PixelView& target, const SDL_Rec
     if (!Readable(c.texture, source)) return false;
     const SDL_Rect src = c.hasSrc ? c.src : SDL_Rect{0, 0, source.w, source.h};
     const bool scaled = src.w != static_cast<int>(c.dst.w) || src.h != static_cast<int>(c.dst.h);
-    // SDL copies plain art fast; tinted, faded, scaled-and-blended, turned or mirrored copies
-    // take its slowest loops.
-    if (Plain(c.color) && c.angle == 0 && c.flip == 0 && (!scaled || c.blend == SDL_BLENDMODE_NONE))
-        return false;
+    const bool plain = Plain(c.color) && c.angle == 0 && c.flip == 0;
+    // SDL copies opaque art fast (a row copy); blended, tinted, faded, scaled-and-blended,
+    // turned or mirrored copies take its slower loops.
+    if (plain && c.blend == SDL_BLENDMODE_NONE) return false;
+    // A plain blended copy as SDL places it: the corner cut to whole pixels.
+    const bool blend = plain && !scaled;
+    if (blend && !source.alpha) return false;
     void* pixels = nullptr;
     int pitch = 0;
     flush();
     if (SDL_LockTexture(c.texture, nullptr, &pixels, &pitch) != 0) return false;
     source.pixels = static_cast<Uint32*>(pixels);
     source.pitch = pitch / 4;
-    SoftCopy(source, src, target, c.dst, c.angle, c.flip, c.color, c.blend, clip);
+    if (blend)
+        SoftBlend(source, src, target, static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), clip);
+    else
+        SoftCopy(source, src, target, c.dst, c.angle, c.flip, c.color, c.blend, clip);
     SDL_UnlockTexture(c.texture);
     return true;
 }

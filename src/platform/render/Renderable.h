@@ -21,6 +21,10 @@ class Renderable : public Component {
     virtual bool IsRaycastTarget() const { return false; }
     // Hit test in the object's local units; the transform's rectangle by default.
     virtual bool HitLocal(Vector2 local) const { return transform()->rect().Contains(local); }
+    // Names to ctx.textures() (TextureCache::KeepExact, KeepNear) the art Draw would need
+    // through ctx.matrix(), so it is made ahead of a first draw (Display::Warm). Nothing by
+    // default; drawables that make their own textures (text) make them here.
+    virtual void Warm(DrawContext&) {}
 
     void OnEnable() override { Changes::Mark(); }
     void OnDisable() override { Changes::Mark(); }

@@ -67,7 +67,11 @@ void Span(Uint32* d, const Uint32* s, int n, bool srcAlpha, bool dstAlpha, const
     const __m128i colour = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
     const __m128i opaque = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
     const __m128i full = _mm_set1_epi16(255);
+    // Texels with no alpha blend to the target as it is (the arithmetic below gives it back
+    // exactly), so groups of them are skipped: most of a particle's square is clear.
+    const bool skipClear = srcAlpha && m.blend;
     for (; i + 2 <= n; i += 2) {
+        if (skipClear && ((s[i] | s[i + 1]) >> 24) == 0) continue;
         __m128i s16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i)), zero);
         if (!srcAlpha) s16 = _mm_or_si128(_mm_and_si128(s16, colour), opaque);
         if (m.any) s16 = Div255(_mm_mullo_epi16(s16, mod));
@@ -102,6 +106,28 @@ SDL_Rect Pixels(const SDL_FRect& f) {
 }
 
 constexpr int kChunk = 256;
+
+// Floor and ceiling of a / b for b > 0.
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+int64_t CeilDiv(int64_t a, int64_t b) {
+    return -FloorDiv(-a, b);
+}
+
+// Steps first..last (inclusive; empty when first > last) of a row of n.
+struct Steps {
+    int64_t first, last;
+    Steps And(Steps o) const { return {std::max(first, o.first), std::min(last, o.last)}; }
+};
+
+// The steps k of 0..n-1 at which f + k * df lies in [0, limit).
+Steps Within(int64_t f, int64_t df, int64_t limit, int n) {
+    Steps all{0, n - 1};
+    if (df == 0) return f >= 0 && f < limit ? all : Steps{0, -1};
+    if (df > 0) return all.And({CeilDiv(-f, df), FloorDiv(limit - 1 - f, df)});
+    return all.And({CeilDiv(f - (limit - 1), -df), FloorDiv(f, -df)});
+}
 
 }  // namespace
 
@@ -187,30 +213,100 @@ void SoftCopy(const PixelView& src, const SDL_Rect& srcRect, PixelView& dst, con
         int64_t v = static_cast<int64_t>(std::floor((-px * sn + py * cs + h / 2) * ky * 65536.0f));
         u += (box.x - fullX) * du;
         v += (box.x - fullX) * dv;
-        Uint32* d = dst.pixels + static_cast<ptrdiff_t>(y) * dst.pitch;
-        for (int x = 0; x < box.w; x += kChunk) {
-            const int n = std::min(kChunk, box.w - x);
-            // Pixels outside the turned rectangle gather as fully transparent.
-            bool any = false;
+        // The pixels of this row inside the turned rectangle, worked out whole instead of
+        // tested one by one: the same pixels, as the same sums decide.
+        Steps inside = Within(u, du, limitU, box.w).And(Within(v, dv, limitV, box.w));
+        if (inside.first > inside.last) continue;
+        u += inside.first * du;
+        v += inside.first * dv;
+        Uint32* d = dst.pixels + static_cast<ptrdiff_t>(y) * dst.pitch + box.x;
+        for (int64_t x = inside.first; x <= inside.last; x += kChunk) {
+            const int n = static_cast<int>(std::min<int64_t>(kChunk, inside.last - x + 1));
             for (int k = 0; k < n; ++k, u += du, v += dv) {
-                if (u < 0 || v < 0 || u >= limitU || v >= limitV) {
-                    gathered[k] = 0;
-                    continue;
-                }
                 int sx = static_cast<int>(u >> 16), sy = static_cast<int>(v >> 16);
                 if (flipX) sx = srcRect.w - 1 - sx;
                 if (flipY) sy = srcRect.h - 1 - sy;
                 gathered[k] = texels[static_cast<ptrdiff_t>(sy) * src.pitch + sx] | opaque;
-                any = true;
             }
-            if (!any) continue;
             if (m.blend) {
-                Span(d + box.x + x, gathered, n, true, dst.alpha, m);
+                Span(d + x, gathered, n, true, dst.alpha, m);
             } else {
                 for (int k = 0; k < n; ++k)
-                    if (gathered[k]) Put(d[box.x + x + k], gathered[k], true, dst.alpha, m);
+                    if (gathered[k]) Put(d[x + k], gathered[k], true, dst.alpha, m);
             }
         }
+    }
+}
+
+namespace {
+
+// One texel as SDL blends it.
+inline Uint32 BlendLikeSdl(Uint32 d, Uint32 s) {
+    const Uint32 a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    Uint32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const Uint32 sc = (s >> shift) & 255, dc = (d >> shift) & 255;
+        const Uint32 ms = shift == 24 ? 255 : a;
+        out |= (((sc * ms) >> 8) + ((dc * (255 - a)) >> 8)) << shift;
+    }
+    return out;
+}
+
+void BlendRow(Uint32* d, const Uint32* s, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i full = _mm_set1_epi16(255);
+    auto half = [&](__m128i s16, __m128i d16) {
+        const __m128i a =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i ms = _mm_or_si128(a, alphaLane);
+        const __m128i md = _mm_xor_si128(a, full);
+        return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, ms), 8),
+                             _mm_srli_epi16(_mm_mullo_epi16(d16, md), 8));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i a = _mm_and_si128(sv, alphaMask);
+        const __m128i clear = _mm_cmpeq_epi32(a, zero);
+        const int clearBits = _mm_movemask_epi8(clear);
+        if (clearBits == 0xFFFF) continue;
+        const __m128i solid = _mm_cmpeq_epi32(a, alphaMask);
+        const int solidBits = _mm_movemask_epi8(solid);
+        if (solidBits == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
+            continue;
+        }
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo = half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+        __m128i out = _mm_packus_epi16(lo, hi);
+        // Clear texels keep the target and solid ones replace it, as SDL does.
+        out = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(clear, solid), out),
+                           _mm_or_si128(_mm_and_si128(clear, dv), _mm_and_si128(solid, sv)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = BlendLikeSdl(d[i], s[i]);
+}
+
+}  // namespace
+
+void SoftBlend(const PixelView& src, const SDL_Rect& srcRect, PixelView& dst, int x, int y,
+               const SDL_Rect& clip) {
+    if (srcRect.w <= 0 || srcRect.h <= 0) return;
+    SDL_Rect area{0, 0, dst.w, dst.h};
+    SDL_Rect box{x, y, srcRect.w, srcRect.h};
+    if (!Clip(area, clip) || !Clip(box, area)) return;
+    for (int row = box.y; row < box.y + box.h; ++row) {
+        const Uint32* s =
+            src.pixels + static_cast<ptrdiff_t>(srcRect.y + row - y) * src.pitch + srcRect.x + (box.x - x);
+        BlendRow(dst.pixels + static_cast<ptrdiff_t>(row) * dst.pitch + box.x, s, box.w);
     }
 }
 

@@ -24,6 +24,14 @@ bool SoftBlitFormat(Uint32 format);
 void SoftCopy(const PixelView& src, const SDL_Rect& srcRect, PixelView& dst, const SDL_FRect& dstRect,
               double angle, int flip, SDL_Color mod, SDL_BlendMode blend, const SDL_Rect& clip);
 
+// Blends src's rectangle srcRect unscaled onto dst with its top left corner at (x, y), within
+// clip, by the texels' own alpha: src must have alpha. The arithmetic is that of SDL's own
+// blitter for this copy (a texel of no alpha leaves the target, a full one replaces it, the rest
+// take (s * a >> 8) + (d * (255 - a) >> 8)), so the frame is the same whichever draws it; this
+// one goes four texels at a time and skips clear and solid runs quickly.
+void SoftBlend(const PixelView& src, const SDL_Rect& srcRect, PixelView& dst, int x, int y,
+               const SDL_Rect& clip);
+
 // Blends a solid colour over dst's pixels in rect, within clip.
 void SoftFill(PixelView& dst, const SDL_FRect& rect, SDL_Color color, const SDL_Rect& clip);
 

@@ -2,7 +2,10 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -112,34 +115,49 @@ void Sprite::UnloadAll() {
     Failed().clear();
 }
 
+namespace {
+SDL_Surface* RasterizeSvg(const std::string& svg, int w, int h) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+    return ToRGBA(s);
+}
+}  // namespace
+
 void Sprite::Prepare(int w, int h) {
     if (!isVector() || w <= 0 || h <= 0 || prepared_.valid()) return;
     // The worker has its own copy of the source and logs nothing: a failure is met again,
     // and told, by the Rasterize that would have taken it.
     prepared_ = std::async(std::launch::async, [svg = svg_, w, h] {
-        SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-        SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
-        SDL_RWclose(rw);
-        s = ToRGBA(s);
+        SDL_Surface* s = RasterizeSvg(svg, w, h);
         SDL_TLSCleanup();  // SDL keeps per-thread data (its error text) it frees only on its own threads
         return s;
     });
 }
 
+Vector2 Sprite::RasterSize(float scale) const {
+    return {static_cast<float>(std::max(1, static_cast<int>(std::lround(size_.x * scale)))),
+            static_cast<float>(std::max(1, static_cast<int>(std::lround(size_.y * scale))))};
+}
+
 SDL_Surface* Sprite::Rasterize(float scale) const {
     if (bitmap_) return SDL_DuplicateSurface(bitmap_);
-    int w = std::max(1, static_cast<int>(std::lround(size_.x * scale)));
-    int h = std::max(1, static_cast<int>(std::lround(size_.y * scale)));
+    const Vector2 size = RasterSize(scale);
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
     if (prepared_.valid()) {
         SDL_Surface* ahead = prepared_.get();
         if (ahead && ahead->w == w && ahead->h == h) return ahead;
         if (ahead) SDL_FreeSurface(ahead);
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(svg_.data(), static_cast<int>(svg_.size()));
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
-    SDL_RWclose(rw);
+    SDL_Surface* s = RasterizeSvg(svg_, w, h);
     if (!s) Debug::LogError("Sprite: cannot rasterise {0}: {1}", name_, IMG_GetError());
-    return ToRGBA(s);
+    return s;
+}
+
+SDL_Surface* Sprite::RasterizeOnWorker(float scale) const {
+    if (bitmap_) return SDL_DuplicateSurface(bitmap_);
+    const Vector2 size = RasterSize(scale);
+    return RasterizeSvg(svg_, static_cast<int>(size.x), static_cast<int>(size.y));
 }
 
 // ---- Texture tags ----
@@ -231,6 +249,9 @@ bool TextureCache::Key::operator<(const Key& o) const {
 }
 
 void TextureCache::Clear() {
+    for (Pending& p : pending_)
+        if (SDL_Surface* s = p.raster.get()) SDL_FreeSurface(s);
+    pending_.clear();
     for (auto& [key, slot] : entries_)
         if (slot.entry.texture) SDL_DestroyTexture(slot.entry.texture);
     entries_.clear();
@@ -258,6 +279,7 @@ const TextureCache::Entry* TextureCache::Get(const Sprite& sprite, float pixelW,
 }
 
 const TextureCache::Entry* TextureCache::GetNear(const Sprite& sprite, float pixelW, float pixelH) {
+    if (!pending_.empty()) Land(sprite.id());
     // Scaled down from any size, or up from at least four fifths of it: a passing size then
     // rasterises nothing.
     if (auto it = largest_.find(sprite.id()); it != largest_.end() && it->second->entry.texture &&
@@ -302,7 +324,8 @@ bool TextureCache::Defer(const Key& key) {
     // A sprite made at another size a moment ago is still changing size (a slow animation):
     // its new size waits longer, so the animation is not rasterised step by step.
     auto made = lastMade_.find(key.sprite);
-    const bool settling = made != lastMade_.end() && frame_ - made->second < kSettleFrames;
+    const bool settling =
+        (made != lastMade_.end() && frame_ - made->second < kSettleFrames) || Kept(key.sprite);
     if (frame_ - it->second.first + 1 < (settling ? kSettleFrames : kHoldFrames)) return true;
     asked_.erase(it);
     return false;
@@ -315,7 +338,8 @@ std::optional<const TextureCache::Entry*> TextureCache::Held(const Key& key) {
     return it->second.entry.texture ? &it->second.entry : nullptr;
 }
 
-const TextureCache::Entry* TextureCache::Make(const Key& key, const Sprite& sprite, SDL_Surface* s) {
+const TextureCache::Entry* TextureCache::Make(const Key& key, const Sprite& sprite, SDL_Surface* s,
+                                              bool ahead) {
     Slot slot;
     slot.owner = sprite.weak_from_this();
     if (s) {
@@ -330,7 +354,7 @@ const TextureCache::Entry* TextureCache::Make(const Key& key, const Sprite& spri
     }
     ++uploads_;
     ++perSprite_[key.sprite];
-    lastMade_[key.sprite] = frame_;
+    if (!ahead) lastMade_[key.sprite] = frame_;
     auto it = entries_.emplace(key, std::move(slot)).first;
     it->second.lastUsed = frame_;
     if (key.kind != kSliced && it->second.entry.texture) {
@@ -342,6 +366,7 @@ const TextureCache::Entry* TextureCache::Make(const Key& key, const Sprite& spri
 }
 
 const TextureCache::Entry* TextureCache::GetScaled(const Sprite& sprite, float scale) {
+    if (!pending_.empty()) Land(sprite.id());
     Vector2 native = sprite.size();
     float longer = std::max(native.x, native.y);
     int bucket = 0;
@@ -352,6 +377,7 @@ const TextureCache::Entry* TextureCache::GetScaled(const Sprite& sprite, float s
 }
 
 const TextureCache::Entry* TextureCache::GetExact(const Sprite& sprite, int w, int h) {
+    if (!pending_.empty()) Land(sprite.id());
     Vector2 native = sprite.size();
     if (w <= 0 || h <= 0 || native.x <= 0 || native.y <= 0) return Get(sprite, float(w), float(h));
     // A bitmap drawn at its own size is its bucket texture.
@@ -369,6 +395,7 @@ const TextureCache::Entry* TextureCache::GetExact(const Sprite& sprite, int w, i
 
 const TextureCache::Entry* TextureCache::GetSliced(const Sprite& sprite, int w, int h,
                                                    const SliceLayout& layout) {
+    if (!pending_.empty()) Land(sprite.id());
     // Very large panels are drawn by parts: a composite would hold megabytes for one image.
     if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > 1024 * 1024) return nullptr;
     Key key{sprite.id(), kSliced, w, h, layout};
@@ -403,6 +430,95 @@ const TextureCache::Entry* TextureCache::GetSliced(const Sprite& sprite, int w, 
     return e;
 }
 
+// ---- Art made ahead ----
+
+void TextureCache::BeginKeep(const void* keeper) {
+    keeper_ = keeper;
+    round_.clear();
+}
+
+void TextureCache::KeepExact(const Sprite& sprite, int w, int h) {
+    Vector2 native = sprite.size();
+    if (!sprite.isVector() || w <= 0 || h <= 0 || w > 4096 || h > 4096 || native.x <= 0 || native.y <= 0)
+        return;
+    // As GetExact makes it: at the scale of the larger side, then stretched to the size.
+    Keep({sprite.id(), kExact, w, h, {}}, sprite, std::max(w / native.x, h / native.y), w, h);
+}
+
+void TextureCache::KeepNear(const Sprite& sprite, float pixelW, float pixelH) {
+    Vector2 native = sprite.size();
+    float longer = std::max(native.x, native.y);
+    if (!sprite.isVector() || longer <= 0) return;
+    // As Get and GetScaled make it: the bucket of the larger scale.
+    float scale = std::max(std::fabs(pixelW) / native.x, std::fabs(pixelH) / native.y);
+    int bucket = Bucket(longer * std::max(scale, 1e-3f));
+    Keep({sprite.id(), kBucket, bucket, 0, {}}, sprite, bucket / longer, 0, 0);
+}
+
+void TextureCache::Keep(const Key& key, const Sprite& sprite, float rasterScale, int w, int h) {
+    if (!keeper_ || std::find_if(round_.begin(), round_.end(),
+                                 [&](const Key& k) { return !(k < key) && !(key < k); }) != round_.end())
+        return;
+    round_.push_back(key);
+    ++keeps_[key];
+    const bool waiting = std::any_of(pending_.begin(), pending_.end(),
+                                     [&](const Pending& p) { return !(p.key < key) && !(key < p.key); });
+    if (entries_.count(key) || waiting) return;
+    std::shared_ptr<const Sprite> owner = sprite.shared_from_this();
+    pending_.push_back({key, owner, std::async(std::launch::async, [owner, rasterScale, w, h] {
+                            SDL_Surface* s = owner->RasterizeOnWorker(rasterScale);
+                            if (w > 0) s = Stretched(s, w, h);
+                            SDL_TLSCleanup();  // SDL's per-thread data, freed only on its own threads
+                            return s;
+                        })});
+}
+
+void TextureCache::EndKeep() {
+    if (!keeper_) return;
+    std::vector<Key>& before = keptBy_[keeper_];
+    for (const Key& k : before)
+        if (auto it = keeps_.find(k); it != keeps_.end() && --it->second <= 0) keeps_.erase(it);
+    before = std::move(round_);
+    round_.clear();
+    keeper_ = nullptr;
+}
+
+void TextureCache::Unkeep(const void* keeper) {
+    auto it = keptBy_.find(keeper);
+    if (it == keptBy_.end()) return;
+    for (const Key& k : it->second)
+        if (auto kept = keeps_.find(k); kept != keeps_.end() && --kept->second <= 0) keeps_.erase(kept);
+    keptBy_.erase(it);
+}
+
+bool TextureCache::Kept(uint64_t sprite) const {
+    auto it = keeps_.lower_bound(Key{sprite, kBucket, INT_MIN, INT_MIN, {}});
+    return it != keeps_.end() && it->first.sprite == sprite;
+}
+
+void TextureCache::Land(uint64_t sprite) {
+    for (size_t i = 0; i < pending_.size();) {
+        Pending& p = pending_[i];
+        const bool mine = sprite == 0
+                              ? p.raster.wait_for(std::chrono::seconds(0)) == std::future_status::ready
+                              : p.key.sprite == sprite;
+        if (!mine) {
+            ++i;
+            continue;
+        }
+        SDL_Surface* s = p.raster.get();
+        Key key = p.key;
+        std::shared_ptr<const Sprite> owner = std::move(p.sprite);
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (entries_.count(key)) {
+            if (s) SDL_FreeSurface(s);  // made meanwhile by a draw
+            continue;
+        }
+        if (!s) Debug::LogError("Sprite: cannot rasterise {0}: {1}", owner->name(), "worker raster failed");
+        Make(key, *owner, s, true);
+    }
+}
+
 SDL_Texture* TextureCache::White() {
     if (white_) return white_;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
@@ -416,7 +532,8 @@ SDL_Texture* TextureCache::White() {
 void TextureCache::Sweep(int maxIdleFrames) {
     for (auto it = entries_.begin(); it != entries_.end();) {
         bool dead =
-            it->second.owner.expired() || frame_ - it->second.lastUsed > static_cast<uint64_t>(maxIdleFrames);
+            it->second.owner.expired() ||
+            (frame_ - it->second.lastUsed > static_cast<uint64_t>(maxIdleFrames) && !keeps_.count(it->first));
         if (dead) {
             if (it->second.entry.texture) SDL_DestroyTexture(it->second.entry.texture);
             if (--perSprite_[it->first.sprite] <= 0) {

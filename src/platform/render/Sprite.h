@@ -53,9 +53,14 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
     // drawn at that size (a first frame's full-window background). The first Rasterize takes
     // it when its size is that one, and drops it otherwise. Main thread; one at a time.
     void Prepare(int w, int h);
+    // Rasterize for a worker thread: the same pixels, without Prepare's raster and without
+    // logging (a failure is null).
+    SDL_Surface* RasterizeOnWorker(float scale) const;
 
   private:
     Sprite();
+    // The pixel size Rasterize makes at `scale`.
+    Vector2 RasterSize(float scale) const;
     std::string name_;
     uint64_t id_;
     std::string svg_;                // SVG source, kept to rasterise other sizes
@@ -133,6 +138,7 @@ class TextureCache {
     void NextFrame() {
         ++frame_;
         deferred_ = false;
+        if (!pending_.empty()) Land(0);
     }
     // True when this frame drew some art scaled that the next frame would draw exactly.
     bool deferred() const { return deferred_; }
@@ -147,6 +153,23 @@ class TextureCache {
 
     // The bucket (in pixels of the longer side) that a requested size falls into.
     static int Bucket(float pixels);
+
+    // Art made ahead, for a first draw that must not pay for it (an effect hidden until it
+    // plays). Between BeginKeep and EndKeep a keeper names the sizes it wants: the exact
+    // texture GetExact makes once a size holds, or the one Get makes for a size passing by
+    // (what GetNear falls back on). Each is rasterised on a worker thread, uploaded once done
+    // and kept, never swept while the keeper names it; EndKeep lets go of the sizes the keeper
+    // named in its last round and not in this one, Unkeep of all of them. Any lookup of a
+    // sprite waits for its rasters first, so what a frame draws never depends on the workers'
+    // timing. A sprite with kept art waits, as one just made does, kSettleFrames before a
+    // passing size of it is made exactly.
+    void BeginKeep(const void* keeper);
+    void KeepExact(const Sprite& sprite, int w, int h);
+    void KeepNear(const Sprite& sprite, float pixelW, float pixelH);
+    void EndKeep();
+    void Unkeep(const void* keeper);
+    // Rasters still on the workers.
+    size_t pending() const { return pending_.size(); }
 
   private:
     enum Kind : int { kBucket, kExact, kSliced };
@@ -167,7 +190,13 @@ class TextureCache {
     bool Defer(const Key& key);
     // A size already made (or tried), marked used: its entry, or null when making it failed.
     std::optional<const Entry*> Held(const Key& key);
-    const Entry* Make(const Key& key, const Sprite& sprite, SDL_Surface* surface);
+    // ahead: made for a keeper, not by an animation asking (the settling rule ignores it).
+    const Entry* Make(const Key& key, const Sprite& sprite, SDL_Surface* surface, bool ahead = false);
+    void Keep(const Key& key, const Sprite& sprite, float rasterScale, int w, int h);
+    // Uploads the sprite's rasters made ahead, waiting for them (0: every sprite's, only the
+    // finished ones).
+    void Land(uint64_t sprite);
+    bool Kept(uint64_t sprite) const;
 
     SDL_Renderer* renderer_;
     Uint32 alphaFormat_, opaqueFormat_;
@@ -184,6 +213,16 @@ class TextureCache {
     std::map<uint64_t, int> perSprite_;      // textures held per sprite
     std::map<uint64_t, uint64_t> lastMade_;  // the frame each sprite was last rasterised in
     std::map<uint64_t, Slot*> largest_;      // each sprite's largest whole texture
+    struct Pending {
+        Key key;
+        std::shared_ptr<const Sprite> sprite;
+        std::future<SDL_Surface*> raster;
+    };
+    std::vector<Pending> pending_;                    // rasters on worker threads
+    std::map<Key, int> keeps_;                        // keepers naming each size
+    std::map<const void*, std::vector<Key>> keptBy_;  // each keeper's sizes
+    const void* keeper_ = nullptr;                    // between BeginKeep and EndKeep
+    std::vector<Key> round_;                          // ... the sizes it named so far
     SDL_Texture* white_ = nullptr;
     uint64_t frame_ = 0;
     int uploads_ = 0;

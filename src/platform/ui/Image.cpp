@@ -58,10 +58,8 @@ void Image::SetNativeSize() {
     transform()->SetSizeDelta(sprite_->size());
 }
 
-void Image::Draw(DrawContext& ctx) {
+Rect Image::DrawnRect() const {
     Rect r = transform()->rect();
-    Color tint = color();
-    if (r.width == 0 || r.height == 0 || tint.a * ctx.alpha() <= 0) return;
     if (preserveAspect_ && sprite_ && type_ != Type::Sliced) {
         // Largest rectangle of the sprite's aspect inside ours, centred.
         Vector2 s = sprite_->size();
@@ -71,6 +69,23 @@ void Image::Draw(DrawContext& ctx) {
             r = {c.x - s.x * k / 2, c.y - s.y * k / 2, s.x * k, s.y * k};
         }
     }
+    return r;
+}
+
+void Image::Warm(DrawContext& ctx) {
+    const bool simple = type_ == Type::Simple ||
+                        (type_ == Type::Filled && fillMethod_ != FillMethod::Radial360) ||
+                        (type_ == Type::Sliced && !(sprite_ && sprite_->border().any()));
+    if (!sprite_ || !simple) return;
+    if (SDL_Rect p; AxisAlignedPixels(ctx.matrix(), DrawnRect(), p) && p.w > 0 && p.h > 0)
+        ctx.textures().KeepExact(*sprite_, p.w, p.h);
+}
+
+void Image::Draw(DrawContext& ctx) {
+    Rect r = transform()->rect();
+    Color tint = color();
+    if (r.width == 0 || r.height == 0 || tint.a * ctx.alpha() <= 0) return;
+    r = DrawnRect();
     switch (type_) {
         case Type::Simple:
             DrawSimple(ctx, r, tint);

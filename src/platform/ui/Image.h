@@ -54,8 +54,12 @@ class Image : public Graphic {
     void SetNativeSize();
 
     void Draw(DrawContext& ctx) override;
+    // Plain and filled images: their art at the exact size ctx.matrix() draws them.
+    void Warm(DrawContext& ctx) override;
 
   private:
+    // The rectangle drawn in: the object's own, or (preserveAspect) the sprite's shape in it.
+    Rect DrawnRect() const;
     void DrawSimple(DrawContext& ctx, Rect r, Color tint);
     void DrawSliced(DrawContext& ctx, Rect r, Color tint);
     void DrawFilledLinear(DrawContext& ctx, Rect r, Color tint);

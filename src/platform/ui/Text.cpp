@@ -188,6 +188,31 @@ void Text::Rebuild(SDL_Renderer* renderer, float scale) {
     contentH_ = layout.height;
 }
 
+Text::Key Text::KeyFor(const Matrix2D& m, const Rect& rect) const {
+    const float scale = m.ScaleY();
+    Key key;
+    key.pixelSize = static_cast<int>(std::lround(fontSize_ * scale));
+    key.rectW = static_cast<int>(std::floor(rect.width * m.ScaleX() + 0.5f));
+    key.rectH = static_cast<int>(std::floor(rect.height * scale + 0.5f));
+    key.outline = outlineWidth_ > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth_ * scale))) : 0;
+    if (!wrap_ && !bestFit_) key.rectW = key.rectH = 0;  // the rectangle's size does not matter then
+    return key;
+}
+
+void Text::Warm(DrawContext& ctx) {
+    const float scale = ctx.matrix().ScaleY();
+    if (text_.empty() || !(scale > 1e-4f)) return;
+    const Key key = KeyFor(ctx.matrix(), transform()->rect());
+    SDL_Renderer* renderer = ctx.sdl();
+    if (!dirty_ && fill_ && renderer == owner_ && ownerGeneration_ == Display::RendererGeneration() &&
+        key == key_)
+        return;
+    key_ = key;
+    dirty_ = false;
+    builtScale_ = scale;
+    Rebuild(renderer, scale);
+}
+
 void Text::Draw(DrawContext& ctx) {
     if (text_.empty()) return;
     const Matrix2D& m = ctx.matrix();
@@ -195,12 +220,7 @@ void Text::Draw(DrawContext& ctx) {
     if (!(scale > 1e-4f)) return;
     const Rect rect = transform()->rect();
 
-    Key key;
-    key.pixelSize = static_cast<int>(std::lround(fontSize_ * scale));
-    key.rectW = static_cast<int>(std::floor(rect.width * m.ScaleX() + 0.5f));
-    key.rectH = static_cast<int>(std::floor(rect.height * scale + 0.5f));
-    key.outline = outlineWidth_ > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth_ * scale))) : 0;
-    if (!wrap_ && !bestFit_) key.rectW = key.rectH = 0;  // the rectangle's size does not matter then
+    const Key key = KeyFor(m, rect);
     SDL_Renderer* renderer = ctx.sdl();
     bool rebuild =
         dirty_ || !fill_ || renderer != owner_ || ownerGeneration_ != Display::RendererGeneration();

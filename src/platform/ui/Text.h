@@ -78,6 +78,8 @@ class Text : public Graphic {
     int renderCount() const { return renderCount_; }
 
     void Draw(DrawContext& ctx) override;
+    // Rasterised now at the size ctx.matrix() draws it, unless it already is.
+    void Warm(DrawContext& ctx) override;
     void OnDestroy() override;
 
   private:
@@ -88,6 +90,8 @@ class Text : public Graphic {
         bool operator==(const Key&) const = default;
     };
     void Changed();
+    // What the texture is made for when drawn through m (rect: the transform's).
+    Key KeyFor(const Matrix2D& m, const Rect& rect) const;
     void Rebuild(SDL_Renderer* renderer, float scale);
     void Release();
 

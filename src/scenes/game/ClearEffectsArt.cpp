@@ -1,9 +1,11 @@
 #include "scenes/game/ClearEffectsArt.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Resources.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/render/Display.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -70,6 +72,12 @@ tl::GameObject* BuildScorePopup(tl::Transform* parent, bool combo) {
         MakeNumberFont("Points", go->transform(), {0, 0}, combo ? 110 : 84,
                        combo ? DigitStyle::Gold : DigitStyle::White, NumberFont::Alignment::Center);
     return go;
+}
+
+// One cell's burst stands for them all: every board cell is the same size.
+tl::Ref<tl::GameObject>& SomeBurst() {
+    static tl::Ref<tl::GameObject> burst;
+    return burst;
 }
 
 void RegisterScorePopups() {
@@ -141,6 +149,12 @@ void AddCellBurst(tl::GameObject* cell, Block* block) {
     effect->particleRay = rays;
     effect->particleSparkles = sparkles;
     burst->SetActive(false);
+    // The bursts are hidden until a clear: their art is made ahead, at the size a cell has on
+    // this screen, so a clear's first frame does not rasterise it.
+    if (!SomeBurst()) {
+        SomeBurst() = burst;
+        if (tl::Display* display = tl::Display::Current()) display->Warm({{burst, {1, 1}}});
+    }
 
     tl::Ref<BlockEffect> ref(effect);
     block->onCleared = [ref](Block* b) {
@@ -194,6 +208,14 @@ ClearEffectsParts BuildClearEffects(tl::Transform* root, tl::Transform* board, G
         effect->clip_BreakLines[i] = GameSounds::Praise(i + 1);
     }
     if (play) play->breakLinesEffect = effect;
+    // A banner grows in from nothing to its shown scale: its art and word are made ahead at
+    // that scale (drawn scaled down while it grows), so its first frames rasterise nothing.
+    if (tl::Display* display = tl::Display::Current()) {
+        std::vector<tl::Display::WarmRoot> grown;
+        for (const auto& banner : effect->img_BreakLines)
+            grown.push_back({banner->gameObject(), effect->showScale});
+        display->Warm(std::move(grown));
+    }
 
     tl::GameObject* popups = tl::GameObject::Create("ScorePopups", layer->transform());
     popups->transform()->SetAnchors({0, 0}, {1, 1});
