@@ -350,12 +350,11 @@ const std::string& GameSounds::MusicTitle(int index) {
 namespace {
 
 // One streamed clip per track, shared by every caller: a voice renders only the few seconds
-// around its playhead, so a list of every track costs only their scores. The loudness scale
-// is measured on a worker thread from the first ask; a voice waits for it, silent, the first
-// time (about 4 ms of a core per second of music).
+// around its playhead, so a list of every track costs only their scores. Every shipped track
+// mixes under the renderer's limit (music_tracks_test holds them there), so no measuring pass
+// runs at start: it would cost about 1.5 s of a core for nothing.
 struct Track {
     AudioClipPtr clip;
-    std::future<void> measure;  // waited for when the tracks go
 };
 
 std::map<int, Track>& Tracks() {
@@ -375,7 +374,7 @@ const AudioClipPtr& StartTrack(int index) {
     if (!score || score->seconds() <= 0) return track.clip;  // null
     auto stream = std::make_shared<synth::MusicStream>(*score);
     track.clip = synth::StreamedMusicClip(stream, score->title.empty() ? "music" : score->title);
-    track.measure = std::async(std::launch::async, [stream] { stream->MeasurePeak(); });
+    stream->AssumeUnderLimit();
     return track.clip;
 }
 

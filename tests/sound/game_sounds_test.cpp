@@ -1,6 +1,7 @@
 // The game's sound set and music: audible, unclipped, as long as designed, in key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -79,7 +80,7 @@ TEST(GameSounds, UnknownNamesAreLoggedNotFatal) {
 
 TEST(GameMusic, TracksParseCleanlyAndLoopWithoutASeam) {
     ASSERT_GE(GameSounds::MusicNames().size(), 2u);
-    GameSounds::PrepareMusic();  // both render at once on workers
+    GameSounds::PrepareMusic();
     for (size_t i = 0; i < GameSounds::MusicNames().size(); ++i) {
         SCOPED_TRACE(GameSounds::MusicNames()[i]);
         Debug::ClearHistory();
@@ -88,13 +89,21 @@ TEST(GameMusic, TracksParseCleanlyAndLoopWithoutASeam) {
         for (const auto& line : Debug::History())
             EXPECT_NE(line.level, Debug::Level::Error) << line.text;
         EXPECT_EQ(clip->channels(), 2);
-        EXPECT_GT(clip->Rms(), 0.03f);  // lengths, peaks and loudness: music_tracks_test.cpp
-        // Across the loop point the wave moves no more than it does between any two samples.
+        // Across the loop point the wave moves no more than it does between any two samples of the
+        // second on either side of it (lengths, peaks and loudness: music_tracks_test.cpp).
+        const int64_t n = clip->samples(), side = std::min<int64_t>(clip->frequency(), n / 2);
         float largestStep = 0;
-        for (int64_t f = 1; f < clip->samples(); ++f)
-            largestStep = std::max(largestStep, std::fabs(clip->Sample(f, 0) - clip->Sample(f - 1, 0)));
-        EXPECT_LE(std::fabs(clip->Sample(0, 0) - clip->Sample(clip->samples() - 1, 0)), largestStep);
-        EXPECT_EQ(GameSounds::Music(static_cast<int>(i)), clip);  // rendered once
+        double energy = 0;
+        for (int64_t start : {int64_t{0}, n - side}) {
+            for (int64_t f = start; f < start + side; ++f) {
+                const float v = clip->Sample(f, 0);
+                energy += static_cast<double>(v) * v;
+                if (f > start) largestStep = std::max(largestStep, std::fabs(v - clip->Sample(f - 1, 0)));
+            }
+        }
+        EXPECT_GT(std::sqrt(energy / static_cast<double>(2 * side)), 0.01);  // not silent
+        EXPECT_LE(std::fabs(clip->Sample(0, 0) - clip->Sample(n - 1, 0)), largestStep);
+        EXPECT_EQ(GameSounds::Music(static_cast<int>(i)), clip);  // made once
     }
 }
 

@@ -408,6 +408,13 @@ void MusicStream::MeasurePeak() const {
     });
 }
 
+void MusicStream::AssumeUnderLimit() const {
+    std::call_once(measure_, [this] {
+        peak_ = 0;  // scale 1
+        measured_.store(true, std::memory_order_release);
+    });
+}
+
 std::unique_ptr<AudioStream::Reader> MusicStream::Open() const {
     return std::make_unique<MusicReader>(*this);
 }

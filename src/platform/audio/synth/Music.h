@@ -80,6 +80,9 @@ class MusicStream final : public AudioStream {
     // Any thread; once (a second caller waits for the first). A reader that needs the scale
     // before it is known measures it itself.
     void MeasurePeak() const;
+    // For a score known to mix under the limit (the shipped tracks are held there by a test):
+    // Ready at once with no measuring pass; a hotter mix would be clipped instead of scaled.
+    void AssumeUnderLimit() const;
     float peak() const { return peak_; }  // after MeasurePeak
 
     bool Ready() const override { return measured_.load(std::memory_order_acquire); }
