@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -317,12 +318,31 @@ int Run(const AppOptions& o) {
     // Two copies writing one store would lose progress: the second one stops before it opens
     // a window or the sound device. The store has printed why; a window's player may have
     // no terminal, so a windowed run also shows it in a box.
-    const PrefStore::OpenStatus opened = PlayerPrefs::Open();
-    if (opened == PrefStore::OpenStatus::Locked) {
+    const PrefStore::OpenStatus locked = PlayerPrefs::Lock();
+    if (locked == PrefStore::OpenStatus::Locked) {
         if (!o.headless)
             Display::ShowError("Tessaloom", PlayerPrefs::LockedMessage(PlayerPrefs::Store().file()));
         return 1;
     }
+    // The store's file is read (on a fresh folder: made, which waits on the disk) while the
+    // window opens; nothing touches the store until it is.
+    std::future<PrefStore::OpenStatus> loading;
+    if (locked == PrefStore::OpenStatus::Opened)
+        loading = std::async(std::launch::async, [] { return PlayerPrefs::Load(); });
+
+    Screen::width = o.width;
+    Screen::height = o.height;
+    // Opening a window takes a while: the first frame's largest art is rasterised meanwhile.
+    if (!o.headless && sceneName == "Game") PrepareGameScene(o.width, o.height);
+    DisplayOptions displayOptions;
+    displayOptions.width = o.width;
+    displayOptions.height = o.height;
+    displayOptions.headless = o.headless;
+    // Signals are this program's to handle (QuitSignals, below), not SDL's.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    Display display(displayOptions);
+    const PrefStore::OpenStatus opened = loading.valid() ? loading.get() : locked;
+    if (!display.ok()) return 1;
     // A store that cannot be written (full disk, read-only folder...) is left as it is and the
     // player is told why: they may play without saving or quit. Headless, no one can choose.
     if (opened == PrefStore::OpenStatus::Failed) {
@@ -335,17 +355,6 @@ int Run(const AppOptions& o) {
     // From here on a signal is a normal quit; before, nothing is open that a quit would save,
     // and the boxes above must not hold a signal back.
     QuitSignals quitSignals;
-
-    Screen::width = o.width;
-    Screen::height = o.height;
-    // Opening a window takes a while: the first frame's largest art is rasterised meanwhile.
-    if (!o.headless && sceneName == "Game") PrepareGameScene(o.width, o.height);
-    DisplayOptions displayOptions;
-    displayOptions.width = o.width;
-    displayOptions.height = o.height;
-    displayOptions.headless = o.headless;
-    Display display(displayOptions);
-    if (!display.ok()) return 1;
     AudioOptions audioOptions;
     audioOptions.headless = o.headless;
     // Looking for a sound device can be slow, and slowest when there is none: the game

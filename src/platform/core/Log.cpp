@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 
 namespace Debug {
 namespace {
 struct LogState {
+    // Work on other threads may log (a store read while the window opens): one line at a time.
+    std::recursive_mutex lock;
     std::map<int, std::function<void(const LogLine&)>> sinks;
     std::vector<LogLine> history;
     int nextId = 1;
@@ -48,6 +51,7 @@ std::string FormatIndexed(std::string_view format, const std::vector<std::string
 
 void Write(Level level, std::string text) {
     LogState& s = State();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
     if (s.echo) {
         const char* tag = level == Level::Error ? "[error] " : level == Level::Warning ? "[warning] " : "";
         std::fprintf(stderr, "%s%s\n", tag, text.c_str());
@@ -64,11 +68,13 @@ void Write(Level level, std::string text) {
 
 int AddSink(std::function<void(const LogLine&)> sink) {
     LogState& s = State();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
     int id = s.nextId++;
     s.sinks[id] = std::move(sink);
     return id;
 }
 void RemoveSink(int id) {
+    std::lock_guard<std::recursive_mutex> hold(State().lock);
     State().sinks.erase(id);
 }
 void SetEchoToStderr(bool echo) {

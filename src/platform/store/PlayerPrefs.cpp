@@ -265,6 +265,11 @@ PrefStore::~PrefStore() {
 }
 
 PrefStore::OpenStatus PrefStore::Open(const std::filesystem::path& file) {
+    const OpenStatus locked = Lock(file);
+    return locked == OpenStatus::Opened ? Load() : locked;
+}
+
+PrefStore::OpenStatus PrefStore::Lock(const std::filesystem::path& file) {
     Close();
     auto& m = *impl_;
     m.cache.clear();
@@ -300,7 +305,15 @@ PrefStore::OpenStatus PrefStore::Open(const std::filesystem::path& file) {
         Debug::LogError("Preference store: cannot lock the folder {0}: {1}", folder.string(), m.problem);
         return OpenStatus::Failed;
     }
+    return OpenStatus::Opened;
+}
 
+PrefStore::OpenStatus PrefStore::Load() {
+    auto& m = *impl_;
+    if (m.lockFd < 0) {  // Lock did not take the folder
+        if (m.problem.empty()) m.problem = "the folder is not locked";
+        return OpenStatus::Failed;
+    }
     Impl::Load first = m.OpenDb();
     if (first == Impl::Load::Ok) return OpenStatus::Opened;
     if (first == Impl::Load::Corrupt && m.MoveAside()) {
@@ -481,6 +494,16 @@ PrefStore::OpenStatus PlayerPrefs::Open(const std::filesystem::path& dir) {
     auto& g = G();
     g.opened = true;
     return g.store.Open((dir.empty() ? Paths::DataDir() : dir) / "prefs.db");
+}
+
+PrefStore::OpenStatus PlayerPrefs::Lock(const std::filesystem::path& dir) {
+    auto& g = G();
+    g.opened = true;
+    return g.store.Lock((dir.empty() ? Paths::DataDir() : dir) / "prefs.db");
+}
+
+PrefStore::OpenStatus PlayerPrefs::Load() {
+    return G().store.Load();
 }
 
 void PlayerPrefs::Close() {

@@ -2,8 +2,8 @@
 // kept in SQLite. Every key is cached in memory; writes only mark keys dirty, and Save()
 // commits the dirty keys in one transaction, so a saved state is always whole.
 //
-// Main thread only. One store per folder: a second process on the same folder is refused
-// (Locked) and the store then keeps its changes in memory only.
+// Main thread only (but for Load, below). One store per folder: a second process on the same folder is
+// refused (Locked) and the store then keeps its changes in memory only.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,12 @@ class PrefStore {
 
     // Opens (or creates) the store file; earlier contents of this object are dropped.
     OpenStatus Open(const std::filesystem::path& file);
+    // Open in its two steps, for a caller with other work meanwhile: Lock takes the folder's
+    // lock (Opened: taken; Locked: another copy holds it; Failed: the folder cannot be used),
+    // Load then reads or creates the file (Opened, Recovered or Failed). Load may run on
+    // another thread, as long as nothing else uses the store until it returns.
+    OpenStatus Lock(const std::filesystem::path& file);
+    OpenStatus Load();
     // Saves, then releases the file and its lock.
     void Close();
     bool IsPersistent() const;
@@ -81,6 +87,9 @@ struct PlayerPrefs {
     // Opens the store now (the app does this at start to learn about a second copy).
     // Empty dir: the data folder.
     static PrefStore::OpenStatus Open(const std::filesystem::path& dir = {});
+    // Open in its two steps (PrefStore::Lock, Load).
+    static PrefStore::OpenStatus Lock(const std::filesystem::path& dir = {});
+    static PrefStore::OpenStatus Load();
     static void Close();
     static PrefStore& Store();
     // The text shown to the player when another copy holds the store.

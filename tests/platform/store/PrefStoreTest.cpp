@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <map>
 
@@ -251,6 +252,33 @@ TEST(PrefStore, SecondProcessOnTheSameStoreIsRefused) {
     PrefStore s;
     ASSERT_EQ(s.Open(file), Status::Opened);  // the lock went with the first copy
     EXPECT_EQ(s.GetInt("owner"), 2);
+}
+
+// The start takes the lock first and reads the file on another thread while the window opens:
+// the lock alone keeps a second copy out, and the file read there is the store.
+TEST(PrefStore, TheLockAloneRefusesASecondCopyAndTheFileIsReadOnAnotherThread) {
+    TempDir dir;
+    auto file = dir / "prefs.db";
+    {
+        PrefStore s;
+        ASSERT_EQ(s.Open(file), Status::Opened);
+        s.SetInt("kept", 7);
+        ASSERT_TRUE(s.Save());
+    }
+    PrefStore s;
+    ASSERT_EQ(s.Lock(file), Status::Opened);
+    pid_t pid = fork();
+    if (pid == 0) {
+        PrefStore second;
+        _exit(second.Open(file) == Status::Locked ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::future<Status> read = std::async(std::launch::async, [&s] { return s.Load(); });
+    EXPECT_EQ(read.get(), Status::Opened);
+    EXPECT_EQ(s.GetInt("kept"), 7);
+    EXPECT_TRUE(s.IsPersistent());
 }
 
 TEST(PrefStore, AutosaveHappensBetweenFramesWithinTwoSeconds) {
