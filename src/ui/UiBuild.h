@@ -6,6 +6,8 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -19,6 +21,15 @@ inline constexpr const char* kInterfaceFont = "Quicksand";
 constexpr tl::Color kDim{0.03f, 0.02f, 0.10f, 0.72f};
 constexpr tl::Color kGold = tl::Color::FromRGBA8(255, 214, 102);
 constexpr tl::Color kSoftWhite = tl::Color::FromRGBA8(222, 226, 255);
+
+// Binds a button's click to a handler of target, which may be gone by the time it is pressed.
+template <typename T>
+void OnClick(tl::Button* button, T* target, void (T::*handler)()) {
+    tl::Ref<T> ref = target;
+    button->onClick.AddListener([ref, handler] {
+        if (ref) (ref.get()->*handler)();
+    });
+}
 
 // An object filling its parent's rectangle.
 tl::GameObject* Stretched(const char* name, tl::Transform* parent);

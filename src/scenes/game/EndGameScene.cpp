@@ -72,14 +72,6 @@ Button* Pill(const char* name, Transform* parent, Vector2 pos, const char* face,
     return button;
 }
 
-template <typename T>
-void OnClick(Button* button, T* target, void (T::*handler)()) {
-    Ref<T> ref = target;
-    button->onClick.AddListener([ref, handler] {
-        if (ref) (ref.get()->*handler)();
-    });
-}
-
 // A hint's ring breathing in and out.
 class Pulse : public Component {
   public:

@@ -47,14 +47,6 @@ Text* OneLine(Text* text, float fontSize) {
     return text;
 }
 
-template <typename T>
-void OnClick(Button* button, T* target, void (T::*handler)()) {
-    Ref<T> ref = target;
-    button->onClick.AddListener([ref, handler] {
-        if (ref) (ref.get()->*handler)();
-    });
-}
-
 Button* MakeButton(Image* img) {
     img->SetRaycastTarget(true);
     Button* button = img->gameObject()->AddComponent<Button>();

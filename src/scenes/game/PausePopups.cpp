@@ -57,14 +57,6 @@ ButtonSwitch* Switch(const char* name, Transform* parent, Vector2 pos, const cha
     return sw;
 }
 
-template <typename T>
-void OnClick(Button* button, T* target, void (T::*handler)()) {
-    Ref<T> ref = target;
-    button->onClick.AddListener([ref, handler] {
-        if (ref) (ref.get()->*handler)();
-    });
-}
-
 }  // namespace
 
 PopupContinue* BuildContinuePopup(Transform* parent, GameManager* gm) {
