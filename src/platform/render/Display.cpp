@@ -357,19 +357,25 @@ bool Display::DrawFrame(bool whole) {
     Color c = options_.clearColor;
     SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
     SDL_Surface* target = DirectTarget();
+    // Where an opaque draw (the background) covers the area, nothing before it shows: the
+    // clear and those draws are left out.
     if (whole) {
         SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_RenderClear(renderer_);
-        now.Replay(renderer_, nullptr, target);
+        const std::optional<size_t> cover = now.LastCover(screen);
+        if (!cover) SDL_RenderClear(renderer_);
+        now.Replay(renderer_, nullptr, target, cover.value_or(0));
         region_.Reset(pixelW_, pixelH_);
         region_.AddAll();
     } else {
         for (const SDL_Rect& r : region_.rects()) {
+            const std::optional<size_t> cover = now.LastCover(r);
             SDL_RenderSetClipRect(renderer_, &r);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
-            SDL_RenderFillRect(renderer_, &r);
-            now.Replay(renderer_, &r, target);
+            if (!cover) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
+                SDL_RenderFillRect(renderer_, &r);
+            }
+            now.Replay(renderer_, &r, target, cover.value_or(0));
         }
         SDL_RenderSetClipRect(renderer_, nullptr);
         ++stats_.framesPartial;

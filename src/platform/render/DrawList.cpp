@@ -285,7 +285,29 @@ bool DrawList::ReplaySoft(const DrawCommand& c, PixelView& target, const SDL_Rec
     return true;
 }
 
-void DrawList::Replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Surface* direct) const {
+std::optional<size_t> DrawList::LastCover(const SDL_Rect& area) const {
+    auto whole = [](float v) { return v == std::floor(v); };
+    auto contains = [&](const SDL_Rect& r) {
+        return r.x <= area.x && r.y <= area.y && r.x + r.w >= area.x + area.w && r.y + r.h >= area.y + area.h;
+    };
+    for (size_t i = commands_.size(); i-- > 0;) {
+        const DrawCommand& c = commands_[i];
+        // Whole-pixel rectangles only, where SDL's placing and ours agree; a copy without
+        // blending writes every pixel of its rectangle, as does a fill that hides what is below.
+        const bool paints =
+            (c.kind == DrawCommand::Kind::Copy && c.blend == SDL_BLENDMODE_NONE && c.angle == 0) ||
+            (c.kind == DrawCommand::Kind::Fill && (c.blend == SDL_BLENDMODE_NONE || c.color.a == 255));
+        if (!paints || !whole(c.dst.x) || !whole(c.dst.y) || !whole(c.dst.w) || !whole(c.dst.h)) continue;
+        if (c.hasClip && !contains(c.clip)) continue;
+        if (contains({static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+                      static_cast<int>(c.dst.h)}))
+            return i;
+    }
+    return std::nullopt;
+}
+
+void DrawList::Replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Surface* direct,
+                      size_t first) const {
     PixelView target;
     if (direct && SoftBlitFormat(direct->format->format) && !SDL_MUSTLOCK(direct)) {
         target.pixels = static_cast<Uint32*>(direct->pixels);
@@ -297,7 +319,8 @@ void DrawList::Replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Surfac
     // What the caller queued before (the clear) must land before anything written here.
     bool clipped = false, queued = true;
     SDL_Rect current{};
-    for (const DrawCommand& c : commands_) {
+    for (size_t i = first; i < commands_.size(); ++i) {
+        const DrawCommand& c = commands_[i];
         SDL_Rect clip{};
         bool wantClip = false;
         if (region) {

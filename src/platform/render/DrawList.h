@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tl {
@@ -68,7 +69,12 @@ class DrawList {
     // Issues the commands that touch `region` (all when null), clipped to it. `direct`, when
     // given, is the surface the renderer draws into: copies SDL's software blitters do slowly
     // are written into it here instead.
-    void Replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Surface* direct = nullptr) const;
+    void Replay(SDL_Renderer* renderer, const SDL_Rect* region, SDL_Surface* direct = nullptr,
+                size_t first = 0) const;
+    // The last command that paints every pixel of `area` whatever was there (an opaque
+    // background): what is drawn before it, the clear included, is never seen there. Null
+    // when there is none.
+    std::optional<size_t> LastCover(const SDL_Rect& area) const;
 
   private:
     // Draws the command straight into the target when SDL would take a slow path; false when
