@@ -342,15 +342,20 @@ int Run(const AppOptions& o) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     Display display(displayOptions);
     const PrefStore::OpenStatus opened = loading.valid() ? loading.get() : locked;
-    if (!display.ok()) return 1;
+    if (!display.ok()) {
+        AbandonGameScene();
+        return 1;
+    }
     // A store that cannot be written (full disk, read-only folder...) is left as it is and the
     // player is told why: they may play without saving or quit. Headless, no one can choose.
     if (opened == PrefStore::OpenStatus::Failed) {
         const PrefStore& store = PlayerPrefs::Store();
         std::string message = PlayerPrefs::CannotOpenMessage(store.file(), store.problem());
         Debug::LogError("{0}", message);
-        if (o.headless || Display::ShowChoice("Tessaloom", message, "Play without saving", "Quit") != 0)
+        if (o.headless || Display::ShowChoice("Tessaloom", message, "Play without saving", "Quit") != 0) {
+            AbandonGameScene();
             return kExitUnsaved;
+        }
     }
     // From here on a signal is a normal quit; before, nothing is open that a quit would save,
     // and the boxes above must not hold a signal back.

@@ -210,12 +210,21 @@ void BuildGameScene() {
 
 }  // namespace
 
+namespace {
+std::future<FcBool> preparedFonts;  // the font configuration read ahead of the first frame
+}  // namespace
+
 void PrepareGameScene(int pixelWidth, int pixelHeight) {
     // The first frame's costliest art: the background, drawn across the whole window.
     if (auto art = Sprite::Load(kBackgroundArt)) art->Prepare(pixelWidth, pixelHeight);
     // Its title needs the font configuration, which takes a while to read the first time;
     // the text module finds it read (fontconfig may be set up from any thread).
-    static std::future<FcBool> fonts = std::async(std::launch::async, [] { return FcInit(); });
+    if (!preparedFonts.valid()) preparedFonts = std::async(std::launch::async, [] { return FcInit(); });
+}
+
+void AbandonGameScene() {
+    // The font library, which releases fontconfig at its end, is never made now.
+    if (preparedFonts.valid() && preparedFonts.get()) FcFini();
 }
 
 void RegisterGameScene() {

@@ -7,3 +7,5 @@ void RegisterGameScene();
 // Starts rasterising, on a worker thread, the art the scene's first frame draws across a
 // window of that many pixels, so it is ready when the window has opened.
 void PrepareGameScene(int pixelWidth, int pixelHeight);
+// The run stops before the scene is built: releases what PrepareGameScene started.
+void AbandonGameScene();
