@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -59,7 +60,8 @@ inline __m128i Div255(__m128i x) {
 void Span(Uint32* d, const Uint32* s, int n, bool srcAlpha, bool dstAlpha, const Mod& m) {
     int i = 0;
 #if defined(__SSE2__)
-    // Two pixels at a time, a channel in each 16-bit lane (blue, green, red, alpha).
+    // Two pixels to a register, a channel in each 16-bit lane (blue, green, red, alpha); four
+    // pixels a step.
     const __m128i zero = _mm_setzero_si128();
     const __m128i mod = _mm_set_epi16(
         static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g), static_cast<short>(m.b),
@@ -67,23 +69,38 @@ void Span(Uint32* d, const Uint32* s, int n, bool srcAlpha, bool dstAlpha, const
     const __m128i colour = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
     const __m128i opaque = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
     const __m128i full = _mm_set1_epi16(255);
-    // Texels with no alpha blend to the target as it is (the arithmetic below gives it back
-    // exactly), so groups of them are skipped: most of a particle's square is clear.
-    const bool skipClear = srcAlpha && m.blend;
-    for (; i + 2 <= n; i += 2) {
-        if (skipClear && ((s[i] | s[i + 1]) >> 24) == 0) continue;
-        __m128i s16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i)), zero);
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto two = [&](__m128i s16, __m128i d16) {
         if (!srcAlpha) s16 = _mm_or_si128(_mm_and_si128(s16, colour), opaque);
         if (m.any) s16 = Div255(_mm_mullo_epi16(s16, mod));
         if (m.blend) {
             const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)),
                                                   _MM_SHUFFLE(3, 3, 3, 3));
-            __m128i d16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i)), zero);
             if (!dstAlpha) d16 = _mm_or_si128(_mm_and_si128(d16, colour), opaque);
             const __m128i sc = _mm_or_si128(_mm_and_si128(s16, colour), opaque);
             s16 = Div255(_mm_add_epi16(_mm_mullo_epi16(sc, a), _mm_mullo_epi16(d16, _mm_sub_epi16(full, a))));
         }
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(s16, zero));
+        return s16;
+    };
+    // Texels with no alpha blend to the target as it is (the arithmetic gives it back
+    // exactly), so groups of them are skipped: most of a particle's square is clear.
+    const bool skipClear = srcAlpha && m.blend;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (skipClear && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, alphaMask), zero)) == 0xFFFF)
+            continue;
+        const __m128i dv = m.blend ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)) : zero;
+        const __m128i lo = two(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+        const __m128i hi = two(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i + 2 <= n; i += 2) {
+        if (skipClear && ((s[i] | s[i + 1]) >> 24) == 0) continue;
+        const __m128i s16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i)), zero);
+        const __m128i d16 =
+            m.blend ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i)), zero)
+                    : zero;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(two(s16, d16), zero));
     }
 #endif
     for (; i < n; ++i)
@@ -106,6 +123,21 @@ SDL_Rect Pixels(const SDL_FRect& f) {
 }
 
 constexpr int kChunk = 256;
+
+// The texels of a turned copy under n pixels of a row, from texel position (u, v) in 16.16
+// steps of (du, dv), every one inside the w x h rectangle at texels (flipped as asked).
+template <bool FlipX, bool FlipY>
+void GatherTurned(Uint32* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Uint32* texels,
+                  int pitch, int w, int h, Uint32 opaque) {
+    for (int k = 0; k < n; ++k, u += du, v += dv) {
+        int sx = static_cast<int>(u >> 16), sy = static_cast<int>(v >> 16);
+        if constexpr (FlipX) sx = w - 1 - sx;
+        if constexpr (FlipY) sy = h - 1 - sy;
+        out[k] = texels[static_cast<ptrdiff_t>(sy) * pitch + sx] | opaque;
+    }
+}
+using Gather = void (*)(Uint32*, int, int64_t, int64_t, int64_t, int64_t, const Uint32*, int, int, int,
+                        Uint32);
 
 // Floor and ceiling of a / b for b > 0.
 int64_t FloorDiv(int64_t a, int64_t b) {
@@ -161,6 +193,16 @@ void SoftCopy(const PixelView& src, const SDL_Rect& srcRect, PixelView& dst, con
         // Texel steps in 16.16 fixed point, sampling at each pixel's centre.
         const int64_t stepX = (static_cast<int64_t>(srcRect.w) << 16) / whole.w;
         const int64_t stepY = (static_cast<int64_t>(srcRect.h) << 16) / whole.h;
+        const int first = box.x - whole.x;
+        // Every row takes the same columns: worked out once.
+        static thread_local std::vector<int> columns;
+        if (flipX || stepX != 65536) {
+            columns.resize(static_cast<size_t>(box.w));
+            const int64_t step = flipX ? -stepX : stepX;
+            int64_t pos = (flipX ? (whole.w - 1 - first) : first) * stepX + stepX / 2;
+            for (int k = 0; k < box.w; ++k, pos += step)
+                columns[static_cast<size_t>(k)] = std::min(static_cast<int>(pos >> 16), srcRect.w - 1);
+        }
         for (int y = box.y; y < box.y + box.h; ++y) {
             int row = y - whole.y;
             if (flipY) row = whole.h - 1 - row;
@@ -168,17 +210,15 @@ void SoftCopy(const PixelView& src, const SDL_Rect& srcRect, PixelView& dst, con
                 srcRect.y + std::min(static_cast<int>((row * stepY + stepY / 2) >> 16), srcRect.h - 1);
             const Uint32* s = src.pixels + static_cast<ptrdiff_t>(sy) * src.pitch + srcRect.x;
             Uint32* d = dst.pixels + static_cast<ptrdiff_t>(y) * dst.pitch;
-            const int first = box.x - whole.x;
             if (!flipX && stepX == 65536) {
                 Span(d + box.x, s + first, box.w, src.alpha, dst.alpha, m);
                 continue;
             }
-            const int64_t step = flipX ? -stepX : stepX;
-            int64_t pos = (flipX ? (whole.w - 1 - first) : first) * stepX + stepX / 2;
             for (int x = 0; x < box.w; x += kChunk) {
                 const int n = std::min(kChunk, box.w - x);
-                for (int k = 0; k < n; ++k, pos += step)
-                    gathered[k] = s[std::min(static_cast<int>(pos >> 16), srcRect.w - 1)];
+                const int* col = columns.data() + x;
+                for (int k = 0; k < n; ++k)
+                    gathered[k] = s[col[k]];
                 Span(d + box.x + x, gathered, n, src.alpha, dst.alpha, m);
             }
         }
@@ -206,6 +246,8 @@ void SoftCopy(const PixelView& src, const SDL_Rect& srcRect, PixelView& dst, con
                                                                            << 16;
     const Uint32 opaque = src.alpha ? 0 : 0xFF000000u;
     const Uint32* texels = src.pixels + static_cast<ptrdiff_t>(srcRect.y) * src.pitch + srcRect.x;
+    const Gather gather = flipX ? (flipY ? GatherTurned<true, true> : GatherTurned<true, false>)
+                                : (flipY ? GatherTurned<false, true> : GatherTurned<false, false>);
     for (int y = box.y; y < box.y + box.h; ++y) {
         const float py = y + 0.5f - cy;
         const float px = fullX + 0.5f - cx;
@@ -222,12 +264,9 @@ void SoftCopy(const PixelView& src, const SDL_Rect& srcRect, PixelView& dst, con
         Uint32* d = dst.pixels + static_cast<ptrdiff_t>(y) * dst.pitch + box.x;
         for (int64_t x = inside.first; x <= inside.last; x += kChunk) {
             const int n = static_cast<int>(std::min<int64_t>(kChunk, inside.last - x + 1));
-            for (int k = 0; k < n; ++k, u += du, v += dv) {
-                int sx = static_cast<int>(u >> 16), sy = static_cast<int>(v >> 16);
-                if (flipX) sx = srcRect.w - 1 - sx;
-                if (flipY) sy = srcRect.h - 1 - sy;
-                gathered[k] = texels[static_cast<ptrdiff_t>(sy) * src.pitch + sx] | opaque;
-            }
+            gather(gathered, n, u, v, du, dv, texels, src.pitch, srcRect.w, srcRect.h, opaque);
+            u += n * du;
+            v += n * dv;
             if (m.blend) {
                 Span(d + x, gathered, n, true, dst.alpha, m);
             } else {
