@@ -1,0 +1,325 @@
+#include "SqlStore.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <unordered_map>
+#include <utility>
+
+namespace tsrv::detail {
+
+// ---- the rank structure ----
+// A rank is 1 + the entries with a higher score + the entries with the same score reached
+// earlier. The first term comes from a count tree kept in leaderboard_counts: at level L the
+// bucket of a score s is s >> (4 * L), so level 0 counts entries per exact score, level 1 per
+// run of 16 scores, ... level 15 per run of 2^60. The entries above s are, at each level, the
+// counts of the (at most 15) buckets that share s's parent and lie above s's bucket: 16 short
+// primary-key range reads, whatever the board's size. A write changes one bucket per level
+// (two for a raise: the old path down, the new path up) in the same transaction as the entry.
+// The second term is a range of the rank index (mode, score DESC, reached_at_ms, seq): only the
+// entries tied on that very score are read.
+#define TSRV_RANK_OF_E                                                                              \
+    "1 + (SELECT COALESCE(SUM(c.n), 0) FROM leaderboard_levels v JOIN leaderboard_counts c"         \
+    " ON c.mode = e.mode AND c.level = v.level"                                                     \
+    " AND c.bucket > (e.score >> (4 * v.level)) AND c.bucket <= ((e.score >> (4 * v.level)) | 15))" \
+    " + (SELECT COUNT(*) FROM leaderboard_entries t WHERE t.mode = e.mode AND t.score = e.score"    \
+    " AND (t.reached_at_ms < e.reached_at_ms OR (t.reached_at_ms = e.reached_at_ms AND t.seq < e.seq)))"
+
+namespace {
+
+struct StatementText {
+    const char* common;  // both dialects, unless one of the two below is set
+    const char* sqlite;
+    const char* postgres;
+};
+
+const StatementText kStatements[] = {
+    // NextSeq
+    {nullptr, "UPDATE leaderboard_seq SET next = next + 1 WHERE id = 1 RETURNING next",
+     "SELECT nextval('leaderboard_seq')"},
+    // ReserveSeq: the last of $1 new numbers
+    {nullptr, "UPDATE leaderboard_seq SET next = next + $1 WHERE id = 1 RETURNING next", nullptr},
+    // InsertEntry
+    {"INSERT INTO leaderboard_entries (mode, device_id, name, score, reached_at_ms, seq)"
+     " VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (mode, device_id) DO NOTHING RETURNING seq",
+     nullptr, nullptr},
+    // SelectEntryForWrite
+    {nullptr, "SELECT score, name FROM leaderboard_entries WHERE mode = $1 AND device_id = $2",
+     "SELECT score, name FROM leaderboard_entries WHERE mode = $1 AND device_id = $2 FOR UPDATE"},
+    // RaiseEntry
+    {"UPDATE leaderboard_entries SET name = $3, score = $4, reached_at_ms = $5, seq = $6"
+     " WHERE mode = $1 AND device_id = $2",
+     nullptr, nullptr},
+    // RenameEntry
+    {"UPDATE leaderboard_entries SET name = $3 WHERE mode = $1 AND device_id = $2", nullptr, nullptr},
+    // TreeAddPath: +1 on the path of score $2, -1 on the path of $3 (none when negative); rows
+    // in (level, bucket) order so that concurrent writers lock them in the same order.
+    {"INSERT INTO leaderboard_counts (mode, level, bucket, n)"
+     " SELECT CAST($1 AS TEXT), level, bucket, SUM(d) FROM ("
+     "  SELECT level, CAST($2 AS BIGINT) >> (4 * level) AS bucket, 1 AS d FROM leaderboard_levels"
+     "  UNION ALL"
+     "  SELECT level, CAST($3 AS BIGINT) >> (4 * level), -1 FROM leaderboard_levels"
+     "   WHERE CAST($3 AS BIGINT) >= 0"
+     " ) AS x WHERE true GROUP BY level, bucket HAVING SUM(d) <> 0 ORDER BY level, bucket"
+     " ON CONFLICT (mode, level, bucket) DO UPDATE SET n = leaderboard_counts.n + excluded.n",
+     nullptr, nullptr},
+    // TreeAddDelta
+    {"INSERT INTO leaderboard_counts (mode, level, bucket, n) VALUES ($1, $2, $3, $4)"
+     " ON CONFLICT (mode, level, bucket) DO UPDATE SET n = leaderboard_counts.n + excluded.n",
+     nullptr, nullptr},
+    // AddMode
+    {"INSERT INTO leaderboard_modes (mode) VALUES ($1) ON CONFLICT (mode) DO NOTHING", nullptr, nullptr},
+    // Top
+    {"SELECT device_id, name, score FROM leaderboard_entries WHERE mode = $1"
+     " ORDER BY score DESC, reached_at_ms, seq LIMIT $2",
+     nullptr, nullptr},
+    // Find
+    {"SELECT e.name, e.score, " TSRV_RANK_OF_E
+     " FROM leaderboard_entries e WHERE e.mode = $1 AND e.device_id = $2",
+     nullptr, nullptr},
+    // Search: $2 is a LIKE pattern whose metacharacters are escaped with a backslash
+    {"SELECT e.device_id, e.name, e.score, " TSRV_RANK_OF_E
+     " FROM leaderboard_entries e WHERE e.mode = $1 AND lower(e.name) LIKE lower($2) ESCAPE '\\'"
+     " ORDER BY e.score DESC, e.reached_at_ms, e.seq LIMIT $3",
+     nullptr, nullptr},
+    // Modes
+    {"SELECT mode FROM leaderboard_modes ORDER BY mode", nullptr, nullptr},
+    // SchemaVersion
+    {"SELECT COALESCE(MAX(version), 0) FROM schema_migrations", nullptr, nullptr},
+    // MigrationApplied
+    {"SELECT 1 FROM schema_migrations WHERE version = $1", nullptr, nullptr},
+    // RecordMigration
+    {"INSERT INTO schema_migrations (version, applied_at_ms) VALUES ($1, $2)", nullptr, nullptr},
+};
+static_assert(std::size(kStatements) == static_cast<size_t>(Stmt::Count));
+
+const char* const kMigrationsTable =
+    "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at_ms BIGINT NOT "
+    "NULL)";
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// "a%b" -> "%a\%b%": the text matches itself anywhere in the name.
+std::string ContainsPattern(const std::string& text) {
+    std::string p = "%";
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '\\') p += '\\';
+        p += c;
+    }
+    p += '%';
+    return p;
+}
+
+// Adds per-score changes to every level of the count tree, one statement per changed bucket.
+void ApplyTreeDeltas(Session& s, const std::string& mode,
+                     const std::unordered_map<int64_t, int64_t>& perScore) {
+    std::vector<std::pair<int64_t, int64_t>> level(perScore.begin(), perScore.end());
+    std::sort(level.begin(), level.end());
+    for (int l = 0; l < kTreeLevels; ++l) {
+        for (const auto& [bucket, n] : level)
+            if (n != 0) s.Exec(Stmt::TreeAddDelta, mode, l, bucket, n);
+        // The parent level: buckets stay sorted under the shift, so equal parents are adjacent.
+        std::vector<std::pair<int64_t, int64_t>> up;
+        for (const auto& [bucket, n] : level) {
+            int64_t parent = bucket >> kTreeBits;
+            if (!up.empty() && up.back().first == parent)
+                up.back().second += n;
+            else
+                up.emplace_back(parent, n);
+        }
+        level = std::move(up);
+    }
+}
+
+}  // namespace
+
+const char* StatementSql(Stmt id, Dialect dialect) {
+    const StatementText& t = kStatements[static_cast<int>(id)];
+    if (t.common) return t.common;
+    return dialect == Dialect::Sqlite ? t.sqlite : t.postgres;
+}
+
+void CheckScore(int64_t score) {
+    if (score < 0) throw std::invalid_argument("a leaderboard score must not be negative");
+}
+
+const std::string& Rows::Text(size_t row, int col) const {
+    const auto& cell = cells_.at(row * columns_ + col);
+    if (!cell) throw StoreError("unexpected NULL in a store result");
+    return *cell;
+}
+
+int64_t Rows::Int(size_t row, int col) const {
+    const std::string& t = Text(row, col);
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(t.c_str(), &end, 10);
+    if (errno != 0 || end == t.c_str() || *end != '\0')
+        throw StoreError("unexpected non-integer in a store result");
+    return v;
+}
+
+// ---- sessions ----
+
+SqlStore::SqlStore(Dialect dialect, size_t maxSessions, bool serializeLocalWriters)
+    : dialect_(dialect),
+      max_(std::max<size_t>(1, maxSessions)),
+      serializeLocalWriters_(serializeLocalWriters) {}
+
+void SqlStore::CloseSessions() {
+    std::lock_guard<std::mutex> lock(poolMutex_);
+    open_ -= idle_.size();
+    idle_.clear();
+}
+
+SqlStore::Lease::~Lease() {
+    if (s_) store_->Release(std::move(s_));
+}
+
+SqlStore::Lease SqlStore::Acquire() {
+    std::unique_lock<std::mutex> lock(poolMutex_);
+    poolFree_.wait(lock, [&] { return !idle_.empty() || open_ < max_; });
+    if (!idle_.empty()) {
+        std::unique_ptr<Session> s = std::move(idle_.back());
+        idle_.pop_back();
+        return Lease(this, std::move(s));
+    }
+    ++open_;
+    lock.unlock();
+    try {
+        return Lease(this, Connect());
+    } catch (...) {
+        lock.lock();
+        --open_;
+        poolFree_.notify_one();
+        throw;
+    }
+}
+
+void SqlStore::Release(std::unique_ptr<Session> s) {
+    {
+        std::lock_guard<std::mutex> lock(poolMutex_);
+        if (s->Healthy()) {
+            idle_.push_back(std::move(s));
+        } else {
+            --open_;
+        }
+    }
+    poolFree_.notify_one();
+    // A broken session is closed here, outside the pool's lock.
+}
+
+void SqlStore::Migrate() {
+    for (const Migration& m : Migrations()) {
+        Write([&](Session& s) {
+            s.LockSchema();
+            s.Script(kMigrationsTable);
+            if (!s.Exec(Stmt::MigrationApplied, m.version).empty()) return;
+            s.Script(dialect_ == Dialect::Sqlite ? m.sqlite : m.postgres);
+            s.Exec(Stmt::RecordMigration, m.version, NowMs());
+        });
+    }
+}
+
+int SqlStore::SchemaVersion() {
+    return static_cast<int>(Acquire()->Exec(Stmt::SchemaVersion).Int(0, 0));
+}
+
+// ---- the leaderboard ----
+
+SubmitOutcome SqlStore::SubmitScore(const std::string& mode, const std::string& deviceId,
+                                    const std::string& name, int64_t score, int64_t nowMs) {
+    CheckScore(score);
+    return Write([&](Session& s) {
+        const int64_t seq = s.Exec(Stmt::NextSeq).Int(0, 0);
+        if (!s.Exec(Stmt::InsertEntry, mode, deviceId, name, score, nowMs, seq).empty()) {
+            s.Exec(Stmt::TreeAddPath, mode, score, int64_t{-1});
+            s.Exec(Stmt::AddMode, mode);
+            return SubmitOutcome::Created;
+        }
+        Rows cur = s.Exec(Stmt::SelectEntryForWrite, mode, deviceId);
+        if (cur.empty()) throw TransientError("a leaderboard entry changed during a submit");
+        const int64_t old = cur.Int(0, 0);
+        if (score > old) {
+            s.Exec(Stmt::RaiseEntry, mode, deviceId, name, score, nowMs, seq);
+            s.Exec(Stmt::TreeAddPath, mode, score, old);
+            return SubmitOutcome::Raised;
+        }
+        if (cur.Text(0, 1) != name) s.Exec(Stmt::RenameEntry, mode, deviceId, name);
+        return SubmitOutcome::Kept;
+    });
+}
+
+void SqlStore::SubmitMany(const std::string& mode, const std::vector<LeaderboardRow>& rows, int64_t nowMs) {
+    for (const LeaderboardRow& r : rows)
+        CheckScore(r.score);
+    if (rows.empty()) return;
+    Write([&](Session& s) {
+        const int64_t n = static_cast<int64_t>(rows.size());
+        int64_t seq = s.Exec(Stmt::ReserveSeq, n).Int(0, 0) - n;
+        std::unordered_map<int64_t, int64_t> perScore;
+        bool created = false;
+        for (const LeaderboardRow& r : rows) {
+            ++seq;
+            if (!s.Exec(Stmt::InsertEntry, mode, r.deviceId, r.name, r.score, nowMs, seq).empty()) {
+                ++perScore[r.score];
+                created = true;
+                continue;
+            }
+            Rows cur = s.Exec(Stmt::SelectEntryForWrite, mode, r.deviceId);
+            const int64_t old = cur.Int(0, 0);
+            if (r.score > old) {
+                s.Exec(Stmt::RaiseEntry, mode, r.deviceId, r.name, r.score, nowMs, seq);
+                ++perScore[r.score];
+                --perScore[old];
+            } else if (cur.Text(0, 1) != r.name) {
+                s.Exec(Stmt::RenameEntry, mode, r.deviceId, r.name);
+            }
+        }
+        ApplyTreeDeltas(s, mode, perScore);
+        if (created) s.Exec(Stmt::AddMode, mode);
+    });
+}
+
+std::vector<LeaderboardRow> SqlStore::Top(const std::string& mode, int limit) {
+    std::vector<LeaderboardRow> out;
+    if (limit <= 0) return out;
+    Rows rows = Acquire()->Exec(Stmt::Top, mode, int64_t{limit});
+    out.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        out.push_back({rows.Text(i, 0), rows.Text(i, 1), rows.Int(i, 2), static_cast<int64_t>(i) + 1});
+    return out;
+}
+
+std::optional<LeaderboardRow> SqlStore::Find(const std::string& mode, const std::string& deviceId) {
+    Rows rows = Acquire()->Exec(Stmt::Find, mode, deviceId);
+    if (rows.empty()) return std::nullopt;
+    return LeaderboardRow{deviceId, rows.Text(0, 0), rows.Int(0, 1), rows.Int(0, 2)};
+}
+
+std::vector<LeaderboardRow> SqlStore::SearchName(const std::string& mode, const std::string& text,
+                                                 int limit) {
+    std::vector<LeaderboardRow> out;
+    if (limit <= 0) return out;
+    Rows rows = Acquire()->Exec(Stmt::Search, mode, ContainsPattern(text), int64_t{limit});
+    out.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        out.push_back({rows.Text(i, 0), rows.Text(i, 1), rows.Int(i, 2), rows.Int(i, 3)});
+    return out;
+}
+
+std::vector<std::string> SqlStore::Modes() {
+    Rows rows = Acquire()->Exec(Stmt::Modes);
+    std::vector<std::string> out;
+    for (size_t i = 0; i < rows.size(); ++i)
+        out.push_back(rows.Text(i, 0));
+    return out;
+}
+
+}  // namespace tsrv::detail
