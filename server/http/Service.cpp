@@ -152,6 +152,7 @@ struct Service::Impl {
     std::mutex logMutex;
     std::atomic<bool> stopping{false};
     std::atomic<bool> serving{false};
+    socket_t listenSocket = -1;  // the last socket the server made, the one it listens on
 
     void Log(const httplib::Request& req, const httplib::Response& res) {
         if (!options.accessLog) return;
@@ -190,7 +191,9 @@ Service::Service(Options options) : impl_(std::make_unique<Impl>(std::move(optio
     s.set_write_timeout(5, 0);
     s.set_payload_max_length(kMaxBodyBytes);
     bool reusePort = o.reusePort;
-    s.set_socket_options([reusePort](socket_t sock) {
+    Impl* impl = impl_.get();
+    s.set_socket_options([reusePort, impl](socket_t sock) {
+        impl->listenSocket = sock;
         int yes = 1;
         // Only a restart asks to share the port; by default a second server on the same port
         // fails to start instead of silently taking half the connections.
@@ -210,7 +213,6 @@ Service::Service(Options options) : impl_(std::make_unique<Impl>(std::move(optio
                 res.set_content(StatusMessage(res.status), "text/plain; charset=utf-8");
             return httplib::Server::HandlerResponse::Handled;
         }));
-    Impl* impl = impl_.get();
     s.set_logger([impl](const httplib::Request& req, const httplib::Response& res) { impl->Log(req, res); });
     for (Module m : kModules)
         m(impl_->routes, impl_->ctx);
@@ -220,8 +222,15 @@ Service::~Service() = default;
 
 int Service::Bind() {
     auto& o = impl_->options;
-    if (o.port == 0) return impl_->server.bind_to_any_port(o.host);
-    return impl_->server.bind_to_port(o.host, o.port) ? o.port : -1;
+    int port = o.port;
+    if (port == 0)
+        port = impl_->server.bind_to_any_port(o.host);
+    else if (!impl_->server.bind_to_port(o.host, port))
+        port = -1;
+    // The library listens with a backlog of a handful of connections; when more clients connect
+    // at once the rest wait for a SYN retry (a second or more), so the queue is made deep.
+    if (port > 0 && impl_->listenSocket >= 0) ::listen(impl_->listenSocket, 4096);
+    return port;
 }
 
 void Service::Serve() {
