@@ -7,7 +7,7 @@ packages=(
   clang libclang-rt-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libsqlite3-dev libcurl4-openssl-dev libpugixml-dev nlohmann-json3-dev
-  libfribidi-dev libfontconfig-dev
+  libfribidi-dev libfontconfig-dev libharfbuzz-dev libunibreak-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core fonts-quicksand
   xvfb xauth

@@ -37,9 +37,10 @@ struct Item {
 // One paragraph, itemised: characters with their level, face and script.
 class Paragraph {
   public:
-    Paragraph(std::u32string text, const TextStyle& style, int primary, bool preferRtl)
+    Paragraph(std::u32string text, const TextStyle& style, int primary, bool preferRtl, std::string_view lang)
         : text_(std::move(text)), style_(style), lib_(FontLibrary::Get()) {
         BidiParagraph bidi = ResolveLevels(text_, preferRtl);
+        if (style.wrapWidth > 0) breaks_ = LineBreaks(text_, lang);
         const int n = static_cast<int>(text_.size());
         std::vector<Script> raw(text_.size()), scripts(text_.size());
         std::vector<int> faces(text_.size(), primary);
@@ -89,6 +90,14 @@ class Paragraph {
 
     int size() const { return static_cast<int>(text_.size()); }
     char32_t at(int i) const { return text_[At(i)]; }
+    // A line may end after character i.
+    bool BreakAfter(int i) const { return breaks_.empty() || breaks_[At(i)]; }
+    // A word too wide for its line may be cut before character i: never before a mark that
+    // belongs to the character before it, nor inside a number.
+    bool MayCutBefore(int i) const {
+        if (ScriptOf(text_[At(i)]) == Script::Inherited) return false;
+        return !(IsNumberPart(text_[At(i - 1)]) && IsNumberPart(text_[At(i)]));
+    }
     const std::vector<Item>& items() const { return items_; }
 
     // Width of [a, b) measured piece by piece (one piece per item).
@@ -125,14 +134,16 @@ class Paragraph {
     const TextStyle& style_;
     FontLibrary& lib_;
     std::vector<Item> items_;
+    std::vector<bool> breaks_;
 };
 
 struct LineRange {
     int start, end;
 };
 
-// Greedy wrapping at break opportunities; a word wider than the line is cut between characters.
-std::vector<LineRange> BreakLines(const Paragraph& p, int wrapWidth) {
+// Greedy wrapping at break opportunities; a word wider than the line is cut between characters
+// (counted in cuts).
+std::vector<LineRange> BreakLines(const Paragraph& p, int wrapWidth, int& cuts) {
     const int n = p.size();
     if (wrapWidth <= 0 || n == 0) return {{0, n}};
     std::vector<LineRange> lines;
@@ -140,7 +151,7 @@ std::vector<LineRange> BreakLines(const Paragraph& p, int wrapWidth) {
     int s = 0;
     while (s < n) {
         int e = s + 1;
-        while (e < n && !CanBreakBetween(p.at(e - 1), p.at(e)))
+        while (e < n && !p.BreakAfter(e - 1))
             ++e;
         int trimmed = e;
         while (trimmed > s && IsSpace(p.at(trimmed - 1)))
@@ -151,7 +162,7 @@ std::vector<LineRange> BreakLines(const Paragraph& p, int wrapWidth) {
             lineStart = s;
         }
         if (lineStart == s && trimmed - s > 1 && p.Width(s, trimmed) > wrapWidth) {
-            // Cut the word: the longest prefix that fits, at least one character.
+            // Cut the word: the longest prefix that fits, at least one piece.
             int a = s;
             while (a < trimmed && p.Width(a, trimmed) > wrapWidth) {
                 int lo = a + 1, hi = trimmed - 1;
@@ -163,8 +174,18 @@ std::vector<LineRange> BreakLines(const Paragraph& p, int wrapWidth) {
                         hi = mid - 1;
                     }
                 }
-                lines.push_back({a, lo});
-                a = lo;
+                int cut = lo;
+                while (cut > a + 1 && !p.MayCutBefore(cut))
+                    --cut;
+                if (!p.MayCutBefore(cut)) {  // nowhere to cut before: the first place after
+                    cut = lo + 1;
+                    while (cut < trimmed && !p.MayCutBefore(cut))
+                        ++cut;
+                }
+                if (cut >= trimmed) break;
+                lines.push_back({a, cut});
+                ++cuts;
+                a = cut;
             }
             lineStart = a;
         }
@@ -192,6 +213,7 @@ TextLayout LayoutText(std::string_view utf8, const TextStyle& style) {
     const int primary = lib.Resolve(style.font, style.fontStyle);
     if (primary < 0) return out;
     const bool preferRtl = FontLibrary::IsRtlLanguage(style.font);
+    const std::string lang = FontLibrary::LanguageOf(style.font);
     const Metrics base = FaceMetrics(primary, style.pixelSize);
 
     std::u32string all = DecodeUtf8(utf8);
@@ -209,8 +231,8 @@ TextLayout LayoutText(std::string_view utf8, const TextStyle& style) {
     std::vector<int> lineWidths;
     int y = 0, lastExtent = 0;
     for (auto& text : paragraphs) {
-        Paragraph para(std::move(text), style, primary, preferRtl);
-        for (LineRange line : BreakLines(para, style.wrapWidth)) {
+        Paragraph para(std::move(text), style, primary, preferRtl, lang);
+        for (LineRange line : BreakLines(para, style.wrapWidth, out.cutWords)) {
             int end = line.end;
             while (end > line.start && IsSpace(para.at(end - 1)))
                 --end;
@@ -246,6 +268,7 @@ TextLayout LayoutText(std::string_view utf8, const TextStyle& style) {
             lineWidths.push_back(x);
             out.width = std::max(out.width, x);
             lastExtent = y + std::max(m.ascent + m.descent, skip);
+            out.emHeight = y + style.pixelSize;
             y += std::max(1, static_cast<int>(std::lround(skip * style.lineSpacing)));
             out.lineCount++;
         }
@@ -281,6 +304,52 @@ int BestFitSize(std::string_view utf8, TextStyle style, int width, int height, i
         }
     }
     return lo;
+}
+
+bool FitsBox(const TextLayout& layout, int width, int height) {
+    return (width <= 0 || layout.width <= width) && (height <= 0 || layout.emHeight <= height) &&
+           layout.cutWords == 0;
+}
+
+FitResult ShrinkToFit(std::string_view utf8, TextStyle style, int width, int height, int floorSize) {
+    const int authored = std::max(1, style.pixelSize);
+    floorSize = std::clamp(floorSize, 1, authored);
+    const bool wrap = style.wrapWidth > 0;
+    auto layoutAt = [&](int px) {
+        style.pixelSize = px;
+        style.wrapWidth = wrap ? std::max(1, width) : 0;
+        return LayoutText(utf8, style);
+    };
+    FitResult r;
+    r.pixelSize = authored;
+    r.layout = layoutAt(authored);
+    r.fits = FitsBox(r.layout, width, height);
+    if (r.fits || floorSize == authored) return r;
+    // The largest size that fits, found by halving [floor, authored).
+    int lo = floorSize, hi = authored - 1;
+    bool found = false;
+    TextLayout best;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        TextLayout l = layoutAt(mid);
+        if (FitsBox(l, width, height)) {
+            found = true;
+            r.pixelSize = mid;
+            best = std::move(l);
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    if (found) {
+        r.layout = std::move(best);
+        r.fits = true;
+    } else {
+        r.pixelSize = floorSize;
+        r.layout = layoutAt(floorSize);
+        r.fits = false;
+    }
+    return r;
 }
 
 namespace {

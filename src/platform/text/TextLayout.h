@@ -38,6 +38,10 @@ struct PlacedRun {
 struct TextLayout {
     int width = 0, height = 0;  // the block, without outline padding
     int lineCount = 0;
+    // From the top of the first line to one em below the top of the last: the height the
+    // glyphs of the lines take, without the last line's gap.
+    int emHeight = 0;
+    int cutWords = 0;             // words cut between characters because the line was too narrow
     std::vector<PlacedRun> runs;  // left to right within each line
 };
 
@@ -46,6 +50,20 @@ TextLayout LayoutText(std::string_view utf8, const TextStyle& style);
 // Largest pixel size in [minSize, maxSize] whose layout fits width x height
 // (wrapping at width when style.wrapWidth > 0); minSize when none fits.
 int BestFitSize(std::string_view utf8, TextStyle style, int width, int height, int minSize, int maxSize);
+
+// A layout fits a box (a side of 0 or less is unbounded) when it is no wider, its emHeight
+// is no taller and no word had to be cut.
+bool FitsBox(const TextLayout& layout, int width, int height);
+
+struct FitResult {
+    int pixelSize = 0;
+    bool fits = false;  // false: even floorSize does not fit, and the layout is at floorSize
+    TextLayout layout;  // at pixelSize
+};
+// Shrink to fit: style.pixelSize (the authored size) when the text fits width x height there
+// (wrapping at width when style.wrapWidth > 0), else the largest smaller size down to
+// floorSize that fits.
+FitResult ShrinkToFit(std::string_view utf8, TextStyle style, int width, int height, int floorSize);
 
 struct TextBitmap {
     int width = 0, height = 0;  // layout size plus the outline padding on every side

@@ -1,5 +1,10 @@
 #include "platform/text/Unicode.h"
 
+#include <hb.h>
+#include <linebreak.h>
+
+#include <mutex>
+
 namespace tl::text {
 
 std::u32string DecodeUtf8(std::string_view s) {
@@ -81,68 +86,38 @@ std::string EncodeUtf8(std::u32string_view text) {
 }
 
 Script ScriptOf(char32_t c) {
-    if (c < 0x80) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return Script::Latin;
-        return Script::Common;
-    }
-    if (c < 0x0300) return (c == 0xD7 || c == 0xF7 || c < 0xC0) ? Script::Common : Script::Latin;
-    if (c < 0x0370) return Script::Inherited;
-    if (c < 0x0400) return Script::Greek;
-    if (c < 0x0530) return Script::Cyrillic;
-    if (c < 0x0590) return Script::Armenian;
-    if (c < 0x0600) return Script::Hebrew;
-    if (c < 0x0900) {
-        // Arabic, Syriac, Thaana, N'Ko... only Arabic matters here; its digits and
-        // tashkeel stay Arabic so they shape with the word around them.
-        if (c >= 0x064B && c <= 0x065F) return Script::Inherited;
-        if (c == 0x0670) return Script::Inherited;
-        if ((c >= 0x0600 && c < 0x0700) || (c >= 0x0750 && c < 0x0780) || (c >= 0x08A0))
+    switch (hb_unicode_script(hb_unicode_funcs_get_default(), c)) {
+        case HB_SCRIPT_COMMON:
+            return Script::Common;
+        case HB_SCRIPT_INHERITED:
+            return Script::Inherited;
+        case HB_SCRIPT_LATIN:
+            return Script::Latin;
+        case HB_SCRIPT_GREEK:
+            return Script::Greek;
+        case HB_SCRIPT_CYRILLIC:
+            return Script::Cyrillic;
+        case HB_SCRIPT_ARMENIAN:
+            return Script::Armenian;
+        case HB_SCRIPT_HEBREW:
+            return Script::Hebrew;
+        case HB_SCRIPT_ARABIC:
             return Script::Arabic;
-        return Script::Other;
-    }
-    if (c < 0x0980) return Script::Devanagari;
-    if (c >= 0x0E00 && c < 0x0E80) return Script::Thai;
-    if (c >= 0x1100 && c < 0x1200) return Script::Hangul;
-    if (c >= 0x1AB0 && c < 0x1B00) return Script::Inherited;
-    if (c >= 0x1DC0 && c < 0x1E00) return Script::Inherited;
-    if (c >= 0x1E00 && c < 0x1F00) return Script::Latin;
-    if (c >= 0x1F00 && c < 0x2000) return Script::Greek;
-    if (c >= 0x2000 && c < 0x2E80) {
-        if (c >= 0x20D0 && c < 0x2100) return Script::Inherited;
-        if (c >= 0x2C60 && c < 0x2C80) return Script::Latin;
-        if (c >= 0x2DE0 && c < 0x2E00) return Script::Cyrillic;
-        return Script::Common;
-    }
-    if (c >= 0x2E80 && c < 0x3000) return Script::Han;
-    if (c >= 0x3000 && c < 0x3040) {
-        if (c == 0x3005 || c == 0x3007 || (c >= 0x3021 && c <= 0x3029) || (c >= 0x3038 && c <= 0x303B))
+        case HB_SCRIPT_DEVANAGARI:
+            return Script::Devanagari;
+        case HB_SCRIPT_THAI:
+            return Script::Thai;
+        case HB_SCRIPT_HANGUL:
+            return Script::Hangul;
+        case HB_SCRIPT_HIRAGANA:
+            return Script::Hiragana;
+        case HB_SCRIPT_KATAKANA:
+            return Script::Katakana;
+        case HB_SCRIPT_HAN:
             return Script::Han;
-        return Script::Common;  // CJK punctuation
+        default:
+            return Script::Other;
     }
-    if (c < 0x30A0) return (c >= 0x3099 && c <= 0x309C) ? Script::Common : Script::Hiragana;
-    if (c < 0x3100) return c == 0x30FC ? Script::Common : Script::Katakana;
-    if (c >= 0x3130 && c < 0x3190) return Script::Hangul;
-    if (c >= 0x31F0 && c < 0x3200) return Script::Katakana;
-    if (c >= 0x3200 && c < 0x3400) return Script::Common;  // enclosed CJK, compatibility
-    if (c >= 0x3400 && c < 0xA000) return Script::Han;
-    if (c >= 0xA640 && c < 0xA6A0) return Script::Cyrillic;
-    if (c >= 0xA720 && c < 0xA800) return Script::Latin;
-    if (c >= 0xAC00 && c < 0xD7B0) return Script::Hangul;
-    if (c >= 0xF900 && c < 0xFB00) return Script::Han;
-    if (c >= 0xFB1D && c < 0xFB50) return Script::Hebrew;
-    if (c >= 0xFB50 && c < 0xFE00) return Script::Arabic;
-    if (c >= 0xFE00 && c < 0xFE10) return Script::Inherited;  // variation selectors
-    if (c >= 0xFE20 && c < 0xFE30) return Script::Inherited;
-    if (c >= 0xFE70 && c < 0xFF00) return Script::Arabic;
-    if (c >= 0xFF00 && c < 0xFFF0) {
-        if ((c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A)) return Script::Latin;
-        if (c >= 0xFF66 && c <= 0xFF9D) return Script::Katakana;
-        if (c >= 0xFFA0 && c <= 0xFFDC) return Script::Hangul;
-        return Script::Common;  // full-width punctuation and digits
-    }
-    if (c >= 0x20000 && c < 0x32000) return Script::Han;
-    if (c >= 0x1F000 && c < 0x20000) return Script::Common;  // emoji and symbols
-    return Script::Other;
 }
 
 const char* ScriptTag(Script s) {
@@ -181,26 +156,10 @@ const char* ScriptTag(Script s) {
 }
 
 namespace {
-bool IsWideBreakable(char32_t c) {
-    Script s = ScriptOf(c);
-    if (s == Script::Han || s == Script::Hiragana || s == Script::Katakana) return true;
-    return (c >= 0x3000 && c < 0x3040) || (c >= 0xFF00 && c < 0xFF60);
-}
-// Characters a line must not start with (closing marks, small kana, prolonged sound).
-bool NoBreakBefore(char32_t c) {
+// Small kana and the prolonged sound mark may not start a line (the strict Japanese rule;
+// the library's data lets a line start with them).
+bool ConditionalJapaneseStarter(char32_t c) {
     switch (c) {
-        case 0x3001:
-        case 0x3002:
-        case 0xFF0C:
-        case 0xFF0E:
-        case 0xFF01:
-        case 0xFF1F:
-        case 0x300D:
-        case 0x300F:
-        case 0x3011:
-        case 0xFF09:
-        case 0x30FC:
-        case 0x30FB:
         case 0x3041:
         case 0x3043:
         case 0x3045:
@@ -210,6 +169,9 @@ bool NoBreakBefore(char32_t c) {
         case 0x3083:
         case 0x3085:
         case 0x3087:
+        case 0x308E:
+        case 0x3095:
+        case 0x3096:
         case 0x30A1:
         case 0x30A3:
         case 0x30A5:
@@ -219,30 +181,36 @@ bool NoBreakBefore(char32_t c) {
         case 0x30E3:
         case 0x30E5:
         case 0x30E7:
-        case U'.':
-        case U',':
-        case U'!':
-        case U'?':
-        case U':':
-        case U';':
-        case U')':
+        case 0x30EE:
+        case 0x30F5:
+        case 0x30F6:
+        case 0x30FC:
             return true;
         default:
-            return false;
+            return (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF67 && c <= 0xFF70);
     }
-}
-// Characters a line must not end with (opening marks).
-bool NoBreakAfter(char32_t c) {
-    return c == 0x300C || c == 0x300E || c == 0x3010 || c == 0xFF08 || c == U'(';
 }
 }  // namespace
 
-bool CanBreakBetween(char32_t a, char32_t b) {
-    if (IsSpace(b)) return false;  // spaces stay at the end of the line they follow
-    if (IsSpace(a)) return a != 0x00A0;
-    if (NoBreakBefore(b) || NoBreakAfter(a)) return false;
-    // Korean wraps at spaces like Latin; Chinese and Japanese wrap between characters.
-    return IsWideBreakable(a) || IsWideBreakable(b);
+std::vector<bool> LineBreaks(std::u32string_view text, std::string_view lang) {
+    // The library's lookup index is built on first use, not at start.
+    static std::once_flag once;
+    std::call_once(once, [] { init_linebreak(); });
+    const size_t n = text.size();
+    std::vector<bool> out(n, false);
+    if (n == 0) return out;
+    static_assert(sizeof(utf32_t) == sizeof(char32_t));
+    std::vector<char> brks(n);
+    const std::string code(lang);
+    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(text.data()), n,
+                         code.empty() ? nullptr : code.c_str(), brks.data());
+    for (size_t i = 0; i < n; ++i) {
+        bool may = brks[i] == LINEBREAK_ALLOWBREAK || brks[i] == LINEBREAK_MUSTBREAK;
+        if (may && i + 1 < n && ConditionalJapaneseStarter(text[i + 1])) may = false;
+        out[i] = may;
+    }
+    out[n - 1] = true;
+    return out;
 }
 
 }  // namespace tl::text

@@ -8,7 +8,6 @@
 #include "platform/render/Display.h"
 #include "platform/render/DrawContext.h"
 #include "platform/render/Sprite.h"
-#include "platform/text/TextLayout.h"
 
 namespace tl {
 namespace {
@@ -140,6 +139,12 @@ void Text::SetResizeTextMaxSize(float size) {
     if (bestFit_) Changed();
 }
 
+void Text::SetShrinkToFit(bool on) {
+    if (on == shrinkToFit_) return;
+    shrinkToFit_ = on;
+    Changed();
+}
+
 Vector2 Text::preferredSize() const {
     text::TextStyle style;
     style.font = font_;
@@ -152,31 +157,63 @@ Vector2 Text::preferredSize() const {
     return {layout.width / scale, layout.height / scale};
 }
 
+text::TextStyle Text::StyleFor(const Key& key, float scale, text::TextLayout& layout, bool& overflows) const {
+    text::TextStyle style;
+    style.font = font_;
+    style.fontStyle = fontStyle_;
+    style.pixelSize = key.pixelSize;
+    style.outline = key.outline;
+    style.lineSpacing = lineSpacing_;
+    style.wrapWidth = wrap_ ? std::max(1, key.rectW) : 0;
+    style.align = LineAlignOf(alignment_);
+    overflows = false;
+    if (bestFit_) {
+        int lo = std::max(1, static_cast<int>(std::lround(bestFitMin_ * scale)));
+        int hi = std::max(lo, static_cast<int>(std::lround(bestFitMax_ * scale)));
+        style.pixelSize =
+            text::BestFitSize(text_, style, std::max(1, key.rectW), std::max(1, key.rectH), lo, hi);
+        layout = text::LayoutText(text_, style);
+        overflows = !text::FitsBox(layout, key.rectW, key.rectH);
+    } else if (shrinkToFit_) {
+        const int authored = key.pixelSize;
+        int floorPx = static_cast<int>(std::lround(authored * kShrinkFloor));
+        floorPx = std::max(floorPx, std::min(authored, kMinShrinkPixels));
+        text::FitResult fit = text::ShrinkToFit(text_, style, key.rectW, key.rectH, floorPx);
+        style.pixelSize = fit.pixelSize;
+        layout = std::move(fit.layout);
+        overflows = !fit.fits;
+    } else {
+        layout = text::LayoutText(text_, style);
+        overflows = !text::FitsBox(layout, key.rectW, key.rectH);
+    }
+    return style;
+}
+
+Text::Fit Text::FitAt(float scale) const {
+    Fit fit;
+    if (text_.empty() || !(scale > 1e-4f)) return fit;
+    const Rect rect = transform()->rect();
+    Matrix2D m;
+    m.a = m.d = scale;
+    text::TextLayout layout;
+    text::TextStyle style = StyleFor(KeyFor(m, rect), scale, layout, fit.overflows);
+    fit.pixelSize = style.pixelSize;
+    return fit;
+}
+
 void Text::Rebuild(SDL_Renderer* renderer, float scale) {
     Release();
     owner_ = renderer;
     ownerGeneration_ = Display::RendererGeneration();
     renderCount_++;
     texW_ = texH_ = pad_ = contentW_ = contentH_ = 0;
+    overflows_ = false;
     if (text_.empty() || key_.pixelSize <= 0) return;
 
-    text::TextStyle style;
-    style.font = font_;
-    style.fontStyle = fontStyle_;
-    style.pixelSize = key_.pixelSize;
-    style.outline = key_.outline;
-    style.lineSpacing = lineSpacing_;
-    style.wrapWidth = wrap_ ? std::max(1, key_.rectW) : 0;
-    style.align = LineAlignOf(alignment_);
-    if (bestFit_) {
-        int lo = std::max(1, static_cast<int>(std::lround(bestFitMin_ * scale)));
-        int hi = std::max(lo, static_cast<int>(std::lround(bestFitMax_ * scale)));
-        style.pixelSize =
-            text::BestFitSize(text_, style, std::max(1, key_.rectW), std::max(1, key_.rectH), lo, hi);
-    }
+    text::TextLayout layout;
+    text::TextStyle style = StyleFor(key_, scale, layout, overflows_);
     drawnPixelSize_ = style.pixelSize;
 
-    text::TextLayout layout = text::LayoutText(text_, style);
     text::TextBitmap bmp = text::Rasterize(layout, style);
     if (bmp.width <= 0 || bmp.height <= 0) return;
     fill_ = Upload(renderer, bmp.fill, bmp.width, bmp.height);
@@ -195,7 +232,8 @@ Text::Key Text::KeyFor(const Matrix2D& m, const Rect& rect) const {
     key.rectW = static_cast<int>(std::floor(rect.width * m.ScaleX() + 0.5f));
     key.rectH = static_cast<int>(std::floor(rect.height * scale + 0.5f));
     key.outline = outlineWidth_ > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth_ * scale))) : 0;
-    if (!wrap_ && !bestFit_) key.rectW = key.rectH = 0;  // the rectangle's size does not matter then
+    // The rectangle's size does not matter then.
+    if (!wrap_ && !bestFit_ && !shrinkToFit_) key.rectW = key.rectH = 0;
     return key;
 }
 

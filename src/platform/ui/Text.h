@@ -1,5 +1,5 @@
 // A text label: font chosen by language or family, size, colour, alignment in its
-// rectangle, outline, wrapping, best fit. Arabic and Hebrew read right to left with
+// rectangle, outline, wrapping, shrink to fit, best fit. Arabic and Hebrew read right to left with
 // numbers and Latin words in their own order; CJK wraps between characters.
 //
 // The text is rasterised at the pixel size it is drawn at (read from the draw matrix),
@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/text/FontLibrary.h"
+#include "platform/text/TextLayout.h"
 #include "platform/ui/Graphic.h"
 
 namespace tl {
@@ -71,6 +72,28 @@ class Text : public Graphic {
     void SetResizeTextMinSize(float size);
     void SetResizeTextMaxSize(float size);
 
+    // Shrink to fit (on by default): a text that does not fit its rectangle at fontSize is
+    // drawn at the largest smaller size that does, down to kShrinkFloor of fontSize (never
+    // under kMinShrinkPixels on screen unless fontSize is). It fits when it is no wider than
+    // the rectangle, its lines from the top of the first to one em below the top of the last
+    // are no taller, and no word had to be cut. A side of 0 is unbounded. At the floor the
+    // text still wraps (cutting a too-long word between characters, never inside a number)
+    // and overflows() reports it.
+    static constexpr float kShrinkFloor = 0.6f;
+    static constexpr int kMinShrinkPixels = 10;
+    bool shrinkToFit() const { return shrinkToFit_; }
+    void SetShrinkToFit(bool on);
+    // The text did not fit its rectangle when last made (at the floor, at best fit's minimum,
+    // or at fontSize with shrink to fit off).
+    bool overflows() const { return overflows_; }
+
+    struct Fit {
+        int pixelSize = 0;  // the size the text is drawn at
+        bool overflows = false;
+    };
+    // The fit at `scale` pixels per layout unit, worked out now, whether drawn or not.
+    Fit FitAt(float scale) const;
+
     // Size of the text without wrapping at fontSize, in layout units.
     Vector2 preferredSize() const;
     // The size in pixels the text was last rasterised at, and how often that happened.
@@ -93,6 +116,8 @@ class Text : public Graphic {
     // What the texture is made for when drawn through m (rect: the transform's).
     Key KeyFor(const Matrix2D& m, const Rect& rect) const;
     void Rebuild(SDL_Renderer* renderer, float scale);
+    // The style at key, sized after shrink or best fit, and its layout.
+    text::TextStyle StyleFor(const Key& key, float scale, text::TextLayout& layout, bool& overflows) const;
     void Release();
 
     std::string text_;
@@ -106,6 +131,8 @@ class Text : public Graphic {
     float outlineWidth_ = 0;
     bool bestFit_ = false;
     float bestFitMin_ = 10, bestFitMax_ = 40;
+    bool shrinkToFit_ = true;
+    bool overflows_ = false;
 
     bool dirty_ = true;
     Key key_;

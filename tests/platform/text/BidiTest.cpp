@@ -75,12 +75,3 @@ TEST(Unicode, Utf8RoundTripAndMalformedInput) {
                          "x"),
               U"\uFFFDx");
 }
-
-TEST(Unicode, LineBreaks) {
-    EXPECT_TRUE(CanBreakBetween(U' ', U'a'));
-    EXPECT_FALSE(CanBreakBetween(U'a', U'b'));
-    EXPECT_FALSE(CanBreakBetween(U'a', U' '));
-    EXPECT_TRUE(CanBreakBetween(U'\u65E5', U'\u672C'));   // between ideographs
-    EXPECT_FALSE(CanBreakBetween(U'\u672C', U'\u3002'));  // never before 。
-    EXPECT_FALSE(CanBreakBetween(U'\uD55C', U'\uAD6D'));  // Korean wraps at spaces
-}

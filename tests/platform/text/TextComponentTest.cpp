@@ -170,6 +170,39 @@ TEST_F(TextDraw, BestFitShrinksLongTextIntoTheRectangle) {
     EXPECT_LE(ink.maxX, 190);
 }
 
+TEST_F(TextDraw, ShrinksToFitItsRectangleOnlyWhenTheTextChanges) {
+    // 180 x 80 at 20: four lines of this do not fit, a smaller size does.
+    text->SetText("A sentence long enough that at twenty pixels it needs more lines than fit here");
+    Ink ink = Scan();
+    EXPECT_LT(text->renderedPixelSize(), 20);
+    EXPECT_GE(text->renderedPixelSize(), 12);
+    EXPECT_FALSE(text->overflows());
+    EXPECT_GE(ink.minX, 10);
+    EXPECT_LE(ink.maxX, 190);
+    EXPECT_GE(ink.minY, 10);
+    EXPECT_LE(ink.maxY, 92);  // a descender may reach below the em box
+    const int made = text->renderCount();
+    Scan();
+    Scan();
+    EXPECT_EQ(text->renderCount(), made);
+    // The fit worked out without drawing agrees with the drawn one.
+    EXPECT_EQ(text->FitAt(1).pixelSize, text->renderedPixelSize());
+
+    // A word that fits nowhere: the floor, and reported.
+    text->SetText("Unzerbrechlichkeitsversicherungsgesellschaft");
+    Scan();
+    EXPECT_EQ(text->renderedPixelSize(), 12);
+    EXPECT_TRUE(text->overflows());
+    EXPECT_TRUE(text->FitAt(1).overflows);
+
+    // Off: drawn at its size whatever the rectangle, and reported.
+    text->SetText("A sentence long enough that at twenty pixels it needs more lines than fit here");
+    text->SetShrinkToFit(false);
+    Scan();
+    EXPECT_EQ(text->renderedPixelSize(), 20);
+    EXPECT_TRUE(text->overflows());
+}
+
 TEST_F(TextDraw, ShapedScriptsInAFrame) {
     // Looked at by eye: Arabic joined right to left with the number in reading order,
     // Japanese and Cyrillic, crisp at their pixel size.
