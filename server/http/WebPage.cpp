@@ -71,23 +71,23 @@ input[type=search]{flex:1;min-width:0;padding:12px 14px;border-radius:12px;borde
 background:var(--card);color:var(--text);font-size:16px;outline:none}
 input[type=search]:focus{border-color:#2ec4f1}
 button{padding:0 18px;border:0;border-radius:12px;background:#3ddc84;color:#0b2a17;font-weight:700;font-size:15px;cursor:pointer}
-nav{display:flex;gap:6px;overflow-x:auto;padding-bottom:4px;margin-bottom:14px}
-nav a{flex:none;padding:9px 14px;border-radius:999px;background:var(--card);color:var(--dim);text-decoration:none;
-font-weight:600;font-size:14px;border:2px solid transparent}
+nav{display:grid;grid-template-columns:repeat(5,1fr);gap:5px;margin-bottom:14px}
+nav a{padding:9px 0;text-align:center;border-radius:999px;background:var(--card);color:var(--dim);text-decoration:none;
+font-weight:600;font-size:13px;border:2px solid transparent}
 nav a.active{color:#fff;border-color:var(--c)}
 .board{display:none}.board.active{display:block}
 .note{color:var(--dim);font-size:14px;margin:0 0 10px 4px}
 ol{list-style:none;margin:0;padding:0;display:flex;flex-direction:column;gap:6px}
 .row{display:grid;grid-template-columns:44px 1fr auto;align-items:center;gap:10px;padding:10px 14px;border-radius:12px;
 background:var(--card);border-left:6px solid var(--c)}
-.rank{font-weight:800;font-size:16px;text-align:center;color:var(--dim)}
-.r1 .rank,.r2 .rank,.r3 .rank{width:32px;height:32px;line-height:32px;border-radius:50%;color:#2a1f6b;justify-self:center}
+.rank{height:32px;line-height:32px;font-weight:800;font-size:16px;text-align:center;color:var(--dim)}
+.r1 .rank,.r2 .rank,.r3 .rank{width:32px;border-radius:50%;color:#2a1f6b;justify-self:center}
 .r1 .rank{background:var(--gold)}.r2 .rank{background:var(--silver)}.r3 .rank{background:var(--bronze)}
 .name{font-size:16px;overflow:hidden;text-overflow:ellipsis;white-space:nowrap}
 .score{font-weight:800;font-size:17px;font-variant-numeric:tabular-nums}
 .empty{color:var(--dim);text-align:center;padding:30px 0}
 footer{color:var(--dim);font-size:12px;text-align:center;margin-top:24px}
-@media (min-width:700px){h1{font-size:34px}.row{padding:12px 18px}.name{font-size:17px}}
+@media (min-width:700px){h1{font-size:34px}nav a{font-size:14px}.row{padding:12px 18px}.name{font-size:17px}}
 )css";
 
 const char* kBlockColours[] = {"#ff4d6d", "#ffc93c", "#3ddc84", "#2ec4f1",
