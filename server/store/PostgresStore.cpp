@@ -224,9 +224,10 @@ void PostgresStore::SubmitMany(const std::string& mode, const std::vector<Leader
             modeOnly);
         s.Params(
             "INSERT INTO leaderboard_entries (mode, device_id, name, score, reached_at_ms, seq)"
-            " SELECT $1::text, device_id, name, new_score, $2::bigint, nextval('leaderboard_seq')"
-            " FROM (SELECT * FROM tsrv_bulk_chg WHERE old_score IS NULL OR new_score > old_score ORDER BY "
-            "ord) c"
+            " SELECT $1::text, device_id, name, new_score, $2::bigint, seq FROM ("
+            "  SELECT c.*, nextval('leaderboard_seq') AS seq FROM ("
+            "   SELECT * FROM tsrv_bulk_chg WHERE old_score IS NULL OR new_score > old_score ORDER BY ord) c"
+            " ) numbered ORDER BY device_id"
             " ON CONFLICT (mode, device_id) DO UPDATE SET name = excluded.name, score = excluded.score,"
             " reached_at_ms = excluded.reached_at_ms, seq = excluded.seq",
             {mode, std::to_string(nowMs)});
@@ -258,6 +259,8 @@ void PostgresStore::SubmitMany(const std::string& mode, const std::vector<Leader
             " WHERE EXISTS (SELECT 1 FROM tsrv_bulk_chg WHERE old_score IS NULL) ON CONFLICT (mode) DO "
             "NOTHING",
             modeOnly);
+        // Plans chosen from the statistics of an empty board would not fit a seeded one.
+        if (rows.size() >= 10000) s.Script("ANALYZE leaderboard_entries; ANALYZE leaderboard_counts");
     });
 }
 

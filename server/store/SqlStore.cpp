@@ -20,12 +20,23 @@ namespace tsrv::detail {
 // (two for a raise: the old path down, the new path up) in the same transaction as the entry.
 // The second term is a range of the rank index (mode, score DESC, reached_at_ms, seq): only the
 // entries tied on that very score are read.
-#define TSRV_RANK_OF_E                                                                              \
-    "1 + (SELECT COALESCE(SUM(c.n), 0) FROM leaderboard_levels v JOIN leaderboard_counts c"         \
-    " ON c.mode = e.mode AND c.level = v.level"                                                     \
-    " AND c.bucket > (e.score >> (4 * v.level)) AND c.bucket <= ((e.score >> (4 * v.level)) | 15))" \
-    " + (SELECT COUNT(*) FROM leaderboard_entries t WHERE t.mode = e.mode AND t.score = e.score"    \
-    " AND (t.reached_at_ms < e.reached_at_ms OR (t.reached_at_ms = e.reached_at_ms AND t.seq < e.seq)))"
+// The rank of the entry "e", written out level by level so that each term is a plain range of
+// the primary key whatever statistics the planner has.
+std::string RankOfE() {
+    std::string sql = "1";
+    for (int level = 0; level < kTreeLevels; ++level) {
+        const std::string bucket = "(e.score >> " + std::to_string(level * kTreeBits) + ")";
+        sql +=
+            " + (SELECT COALESCE(SUM(c.n), 0) FROM leaderboard_counts c WHERE c.mode = e.mode AND c.level "
+            "= " +
+            std::to_string(level) + " AND c.bucket > " + bucket + " AND c.bucket <= (" + bucket + " | " +
+            std::to_string((1 << kTreeBits) - 1) + "))";
+    }
+    sql +=
+        " + (SELECT COUNT(*) FROM leaderboard_entries t WHERE t.mode = e.mode AND t.score = e.score"
+        " AND (t.reached_at_ms < e.reached_at_ms OR (t.reached_at_ms = e.reached_at_ms AND t.seq < e.seq)))";
+    return sql;
+}
 
 namespace {
 
@@ -76,11 +87,11 @@ const StatementText kStatements[] = {
      " ORDER BY score DESC, reached_at_ms, seq LIMIT $2",
      nullptr, nullptr},
     // Find
-    {"SELECT e.name, e.score, " TSRV_RANK_OF_E
+    {"SELECT e.name, e.score, @RANK@"
      " FROM leaderboard_entries e WHERE e.mode = $1 AND e.device_id = $2",
      nullptr, nullptr},
     // Search: $2 is a LIKE pattern whose metacharacters are escaped with a backslash
-    {"SELECT e.device_id, e.name, e.score, " TSRV_RANK_OF_E
+    {"SELECT e.device_id, e.name, e.score, @RANK@"
      " FROM leaderboard_entries e WHERE e.mode = $1 AND lower(e.name) LIKE lower($2) ESCAPE '\\'"
      " ORDER BY e.score DESC, e.reached_at_ms, e.seq LIMIT $3",
      nullptr, nullptr},
@@ -140,9 +151,26 @@ void ApplyTreeDeltas(Session& s, const std::string& mode,
 }  // namespace
 
 const char* StatementSql(Stmt id, Dialect dialect) {
-    const StatementText& t = kStatements[static_cast<int>(id)];
-    if (t.common) return t.common;
-    return dialect == Dialect::Sqlite ? t.sqlite : t.postgres;
+    constexpr size_t kCount = static_cast<size_t>(Stmt::Count);
+    static const std::vector<std::optional<std::string>> texts = [] {
+        std::vector<std::optional<std::string>> out;
+        const std::string rank = RankOfE();
+        for (Dialect d : {Dialect::Sqlite, Dialect::Postgres})
+            for (size_t i = 0; i < kCount; ++i) {
+                const StatementText& t = kStatements[i];
+                const char* text = t.common ? t.common : d == Dialect::Sqlite ? t.sqlite : t.postgres;
+                if (!text) {
+                    out.emplace_back();
+                    continue;
+                }
+                std::string sql = text;
+                if (size_t at = sql.find("@RANK@"); at != std::string::npos) sql.replace(at, 6, rank);
+                out.emplace_back(std::move(sql));
+            }
+        return out;
+    }();
+    const auto& t = texts[(dialect == Dialect::Sqlite ? 0 : kCount) + static_cast<size_t>(id)];
+    return t ? t->c_str() : nullptr;
 }
 
 void CheckScore(int64_t score) {
@@ -262,11 +290,19 @@ void SqlStore::SubmitMany(const std::string& mode, const std::vector<Leaderboard
     if (rows.empty()) return;
     Write([&](Session& s) {
         const int64_t n = static_cast<int64_t>(rows.size());
-        int64_t seq = s.Exec(Stmt::ReserveSeq, n).Int(0, 0) - n;
+        const int64_t firstSeq = s.Exec(Stmt::ReserveSeq, n).Int(0, 0) - n + 1;
+        // In key order the primary key fills page after page instead of jumping; a device's
+        // own rows keep their order, and each row keeps the sequence number of its place.
+        std::vector<size_t> order(rows.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return rows[a].deviceId < rows[b].deviceId; });
         std::unordered_map<int64_t, int64_t> perScore;
         bool created = false;
-        for (const LeaderboardRow& r : rows) {
-            ++seq;
+        for (size_t i : order) {
+            const LeaderboardRow& r = rows[i];
+            const int64_t seq = firstSeq + static_cast<int64_t>(i);
             if (!s.Exec(Stmt::InsertEntry, mode, r.deviceId, r.name, r.score, nowMs, seq).empty()) {
                 ++perScore[r.score];
                 created = true;
