@@ -14,6 +14,8 @@ packages=(
 )
 # audio: listening checks of rendered sounds
 packages+=(sox)
+# server store: libpq to build, the server programs for its tests' throw-away clusters
+packages+=(libpq-dev postgresql)
 
 missing=()
 for p in "${packages[@]}"; do
