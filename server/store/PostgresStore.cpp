@@ -184,8 +184,9 @@ std::unique_ptr<Session> PostgresStore::Connect() {
 
 void PostgresStore::SubmitMany(const std::string& mode, const std::vector<LeaderboardRow>& rows,
                                int64_t nowMs) {
+    CheckText(mode);
     for (const LeaderboardRow& r : rows)
-        CheckScore(r.score);
+        CheckRow(r);
     if (rows.empty()) return;
     std::string data;
     data.reserve(rows.size() * 48);

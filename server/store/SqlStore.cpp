@@ -177,6 +177,18 @@ void CheckScore(int64_t score) {
     if (score < 0) throw std::invalid_argument("a leaderboard score must not be negative");
 }
 
+void CheckText(std::string_view text) {
+    // PostgreSQL cannot hold a NUL, and a key cut short at one would name another device.
+    if (text.find('\0') != std::string_view::npos)
+        throw std::invalid_argument("store text must not contain NUL");
+}
+
+void CheckRow(const LeaderboardRow& row) {
+    CheckScore(row.score);
+    CheckText(row.deviceId);
+    CheckText(row.name);
+}
+
 const std::string& Rows::Text(size_t row, int col) const {
     const auto& cell = cells_.at(row * columns_ + col);
     if (!cell) throw StoreError("unexpected NULL in a store result");
@@ -263,7 +275,8 @@ int SqlStore::SchemaVersion() {
 
 SubmitOutcome SqlStore::SubmitScore(const std::string& mode, const std::string& deviceId,
                                     const std::string& name, int64_t score, int64_t nowMs) {
-    CheckScore(score);
+    CheckRow({deviceId, name, score, 0});
+    CheckText(mode);
     return Write([&](Session& s) {
         const int64_t seq = s.Exec(Stmt::NextSeq).Int(0, 0);
         if (!s.Exec(Stmt::InsertEntry, mode, deviceId, name, score, nowMs, seq).empty()) {
@@ -285,8 +298,9 @@ SubmitOutcome SqlStore::SubmitScore(const std::string& mode, const std::string& 
 }
 
 void SqlStore::SubmitMany(const std::string& mode, const std::vector<LeaderboardRow>& rows, int64_t nowMs) {
+    CheckText(mode);
     for (const LeaderboardRow& r : rows)
-        CheckScore(r.score);
+        CheckRow(r);
     if (rows.empty()) return;
     Write([&](Session& s) {
         const int64_t n = static_cast<int64_t>(rows.size());
@@ -325,6 +339,7 @@ void SqlStore::SubmitMany(const std::string& mode, const std::vector<Leaderboard
 
 std::vector<LeaderboardRow> SqlStore::Top(const std::string& mode, int limit) {
     std::vector<LeaderboardRow> out;
+    CheckText(mode);
     if (limit <= 0) return out;
     Rows rows = Acquire()->Exec(Stmt::Top, mode, int64_t{limit});
     out.reserve(rows.size());
@@ -334,6 +349,8 @@ std::vector<LeaderboardRow> SqlStore::Top(const std::string& mode, int limit) {
 }
 
 std::optional<LeaderboardRow> SqlStore::Find(const std::string& mode, const std::string& deviceId) {
+    CheckText(mode);
+    CheckText(deviceId);
     Rows rows = Acquire()->Exec(Stmt::Find, mode, deviceId);
     if (rows.empty()) return std::nullopt;
     return LeaderboardRow{deviceId, rows.Text(0, 0), rows.Int(0, 1), rows.Int(0, 2)};
@@ -342,6 +359,8 @@ std::optional<LeaderboardRow> SqlStore::Find(const std::string& mode, const std:
 std::vector<LeaderboardRow> SqlStore::SearchName(const std::string& mode, const std::string& text,
                                                  int limit) {
     std::vector<LeaderboardRow> out;
+    CheckText(mode);
+    CheckText(text);
     if (limit <= 0) return out;
     Rows rows = Acquire()->Exec(Stmt::Search, mode, ContainsPattern(text), int64_t{limit});
     out.reserve(rows.size());

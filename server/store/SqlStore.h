@@ -188,6 +188,9 @@ auto SqlStore::Write(F&& f) -> decltype(f(std::declval<Session&>())) {
 constexpr int kTreeLevels = 16;
 constexpr int kTreeBits = 4;
 
+// Values no backend can keep as given: std::invalid_argument.
 void CheckScore(int64_t score);
+void CheckText(std::string_view text);
+void CheckRow(const LeaderboardRow& row);
 
 }  // namespace tsrv::detail

@@ -13,6 +13,9 @@
 
 namespace tsrv {
 
+// Values no backend keeps as given (a negative score, text holding a NUL character) are refused
+// with std::invalid_argument before anything is written.
+
 // Raised when the store cannot be opened or a statement fails for a reason other than the data
 // (a lost connection, a full disk). Callers answer such a request with a server error.
 struct StoreError : std::runtime_error {

@@ -159,7 +159,13 @@ TEST_P(StoreTest, BestIsNeverLoweredAndARaiseMovesTheRank) {
         EXPECT_EQ(row->name, s.name);
         EXPECT_EQ(row->rank, s.rank) << s.name << " " << s.score;
     }
+    // Values no backend keeps as given are refused, not stored changed.
+    const std::string nul("a\0b", 3);
     EXPECT_THROW(store->SubmitScore("M", "c", "C", -1, 4), std::invalid_argument);
+    EXPECT_THROW(store->SubmitScore("M", nul, "C", 1, 4), std::invalid_argument);
+    EXPECT_THROW(store->SubmitMany("M", {{"c", nul, 1, 0}}, 4), std::invalid_argument);
+    EXPECT_THROW(store->Find("M", nul), std::invalid_argument);
+    EXPECT_FALSE(store->Find("M", "c"));
 }
 
 // Single submits and bulk loads mixed, many ties and a few huge scores (every level of the
