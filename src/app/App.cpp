@@ -37,6 +37,7 @@
 #include "scenes/demo/DemoScene.h"
 #include "scenes/gallery/GalleryScene.h"
 #include "scenes/game/GameScene.h"
+#include "ui/LocalizationManager.h"
 
 namespace tl::app {
 using namespace tl::script;
@@ -294,6 +295,7 @@ uint64_t ClockSeed() {
 int Run(const AppOptions& o) {
     if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
     Random::InitState(o.seed ? *o.seed : ClockSeed());
+    if (!o.language.empty()) LocalizationManager::SetStartLanguage(o.language);
     RegisterAppCommands();
     RegisterAppDumpFields();
 

@@ -96,6 +96,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--script") {
             if (!needValue()) return r;
             o.script = value;
+        } else if (name == "--lang") {
+            if (!needValue()) return r;
+            o.language = value;
         } else if (name == "--frames") {
             if (!needValue()) return r;
             if (!ParseNumber(value, o.frames) || o.frames < 0) {
@@ -126,7 +129,8 @@ std::string Usage() {
            "  --size WxH        window or offscreen size in pixels (default 540x960)\n"
            "  --scene NAME      the scene to start (default: Game; also gallery, demo)\n"
            "  --script FILE     run a script of input and checks (see docs/testing.md)\n"
-           "  --frames N        quit normally after N frames\n";
+           "  --frames N        quit normally after N frames\n"
+           "  --lang CODE       interface language of this run (en, fr, ar, ja, vn...), not stored\n";
 }
 
 }  // namespace tl::app

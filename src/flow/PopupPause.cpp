@@ -54,6 +54,12 @@ void PopupPause::OnClick_Continue() {
     Hide();
 }
 
+void PopupPause::_OnclickBtnLanguage() {
+    if (!IsShow()) return;
+    AudioManager::Instance()->PlayButtonClickSound();
+    if (showLanguage) showLanguage();
+}
+
 void PopupPause::_OnclickBtnChooseMusic() {
     if (!ZorbPlayerPrefs::GetBool(PrefKeys::KEY_IS_NOTIFICAL_BUTTON_MUSIC))
         ZorbPlayerPrefs::SetBool(PrefKeys::KEY_IS_NOTIFICAL_BUTTON_MUSIC, true);

@@ -3,6 +3,8 @@
 // while it is open (the timed modes, which would stop their timer here, are dormant).
 #pragma once
 
+#include <functional>
+
 #include "platform/core/Ref.h"
 #include "ui/Popup.h"
 
@@ -37,6 +39,9 @@ class PopupPause : public Popup {
     void OnClick_Continue();
     // Opens the music chooser (also while the card is still growing in).
     void _OnclickBtnChooseMusic();
+    // Opens the language popup the scene set, above this card.
+    std::function<void()> showLanguage;
+    void _OnclickBtnLanguage();
 
     // Applies the music switch to the players.
     void UpdatePauseMusicBG();

@@ -183,6 +183,7 @@ void LocalizationManager::SetLanguage(const std::string& langCode) {
     if (!LoadInto(langCode)) return;
     PlayerPrefs::SetString(PrefKeys::KEY_CURRENT_LANG_CODE, langCode);
     currentLangCode = langCode;
+    StartLanguage().clear();  // a language the player chose outlasts the run's first one
     Debug::Log("Localization: language {0}", langCode);
     OnLanguageChangedEvent.Invoke(langCode);
 }

@@ -37,6 +37,7 @@
 #include "scenes/game/EndGameScene.h"
 #include "scenes/game/GameBackdrop.h"
 #include "scenes/game/GameSceneArt.h"
+#include "scenes/game/LanguageScene.h"
 #include "scenes/game/LayoutHooks.h"
 #include "scenes/game/MessagePopups.h"
 #include "scenes/game/MusicScene.h"
@@ -47,6 +48,9 @@
 #include "sound/GameSounds.h"
 #include "ui/FixResolutionCanvas.h"
 #include "ui/InputManager.h"
+#include "ui/LocalizationHooks.h"
+#include "ui/LocalizationManager.h"
+#include "ui/PopupLanguage.h"
 #if __has_include("scenes/game/GamePlayTemplate.h")
 #include "scenes/game/GamePlayTemplate.h"
 #include "ui/UiBuild.h"
@@ -146,6 +150,7 @@ void BuildGameScene() {
     BuildScope scope;
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     GameObject::Create("InputManager")->AddComponent<InputManager>();
+    GameObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
 
     GameObject* audioGo = GameObject::Create("AudioManager");
     auto* audio = audioGo->AddComponent<AudioManager>();
@@ -179,6 +184,11 @@ void BuildGameScene() {
     PopupContinue* popupContinue = BuildContinuePopup(popups->transform(), gm);
     Ref<PopupPause> pauseRef = BuildPausePopup(popups->transform(), gm, ads, popupContinue);
     BuildMusicScene(popups->transform());  // the chooser opens above the pause popup
+    Ref<PopupLanguage> languageRef = BuildLanguagePopup(popups->transform());
+    if (pauseRef)
+        pauseRef->showLanguage = [languageRef] {
+            if (languageRef) languageRef->Show();
+        };
     gm->popPause = [pauseRef] {
         if (pauseRef) pauseRef->Show();
     };
@@ -239,5 +249,6 @@ void RegisterGameScene() {
     RegisterLayoutHooks();
     RegisterRewardsHooks();
     RegisterDailyGiftHooks();
+    RegisterLocalizationHooks();
     SceneManager::Register("Game", BuildGameScene);
 }

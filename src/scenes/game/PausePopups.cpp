@@ -14,6 +14,7 @@
 #include "puzzle/play/GamePlayUI.h"
 #include "services/AdsControl.h"
 #include "ui/ButtonSwitch.h"
+#include "ui/LocalizedText.h"
 #include "ui/MenuAnim.h"
 #include "ui/UiBuild.h"
 
@@ -23,20 +24,26 @@ using namespace UiBuild;
 
 namespace {
 
-// A pill button with an icon left of its caption.
+// A pill button with an icon before its caption (its left, or its right in a right-to-left
+// language); caption is a text tag.
 Button* PillButton(const char* name, Transform* parent, Vector2 pos, const char* art, const char* icon,
                    const std::string& caption) {
     Image* img = Picture(name, parent, art, pos, {600, 170});
     img->SetRaycastTarget(true);
     Button* button = img->gameObject()->AddComponent<Button>();
     button->SetTargetGraphic(img);
-    Picture("Icon", img->transform(), icon, {-190, 8}, {80, 80});
-    Label("Caption", img->transform(), {40, 8}, {420, 120}, caption, 68, Color::white())->SetOutlineWidth(2);
+    MirrorForRtl(Picture("Icon", img->transform(), icon, {-190, 8}, {80, 80})->gameObject());
+    Text* text =
+        Localize(Label("Caption", img->transform(), {40, 8}, {420, 120}, "", 68, Color::white()), caption);
+    text->SetOutlineWidth(2);
+    MirrorForRtl(text->gameObject());
     return button;
 }
 
 // The round buttons of the pause card, side by side.
-constexpr float kRoundSize = 200, kRoundStep = 240, kRoundY = 200;
+constexpr float kRoundSize = 200, kRoundStep = 240, kRoundY = 280;
+// The pills below them.
+constexpr float kContinueY = -60, kReplayY = -255, kLanguageY = -450;
 
 ButtonSwitch* Switch(const char* name, Transform* parent, Vector2 pos, const char* caption, const char* on,
                      const char* off) {
@@ -53,7 +60,8 @@ ButtonSwitch* Switch(const char* name, Transform* parent, Vector2 pos, const cha
     button->onClick.AddListener([ref] {
         if (ref) ref->OnClick_ChangeState();
     });
-    Label("Caption", img->transform(), {0, -145}, {kRoundStep, 80}, caption, 52, kSoftWhite);
+    Localize(Label("Caption", img->transform(), {0, -145}, {kRoundStep, 80}, "", 52, kSoftWhite), caption);
+    MirrorForRtl(img->gameObject());
     return sw;
 }
 
@@ -63,26 +71,26 @@ PopupContinue* BuildContinuePopup(Transform* parent, GameManager* gm) {
     auto [root, card] = MakePopup("PopupContinue", parent, {800, 900});
     auto* pop = root->AddComponent<PopupContinue>();
     pop->gameManager = gm;
-    PopupTitle(card, "WELCOME BACK", 84, kGold)->SetOutlineWidth(3);
-    Label("Message", card, {0, 160}, {700, 120}, "Your last game is waiting.", 54, kSoftWhite);
+    Localize(PopupTitle(card, "", 84, kGold), "txt-welcome-back")->SetOutlineWidth(3);
+    Localize(Label("Message", card, {0, 160}, {700, 120}, "", 54, kSoftWhite), "txt-game-waiting");
     OnClick(PillButton("ContinueGo", card, {0, -40}, "art/popup/button_green.svg",
-                       "art/pause/icon_continue.svg", "CONTINUE"),
+                       "art/pause/icon_continue.svg", "txt-continue"),
             pop, &PopupContinue::_OnclickContinue);
     OnClick(PillButton("ContinueReplay", card, {0, -250}, "art/pause/button_orange.svg",
-                       "art/popup/icon_replay.svg", "NEW GAME"),
+                       "art/popup/icon_replay.svg", "txt-new-game"),
             pop, &PopupContinue::_OnclickReplay);
     return pop;
 }
 
 PopupPause* BuildPausePopup(Transform* parent, GameManager* gm, AdsControl* ads,
                             PopupContinue* popupContinue) {
-    auto [root, card] = MakePopup("PopupPause", parent, {800, 1080});
+    auto [root, card] = MakePopup("PopupPause", parent, {900, 1240});
     auto* pop = root->AddComponent<PopupPause>();
     pop->gameManager = gm;
     pop->adsControl = ads;
     pop->popupContinue = popupContinue;
-    PopupTitle(card, "PAUSED", 96, kGold)->SetOutlineWidth(3);
-    pop->btnMusic = Switch("MusicSwitch", card, {-kRoundStep, kRoundY}, "MUSIC",
+    Localize(PopupTitle(card, "", 96, kGold), "txt-paused")->SetOutlineWidth(3);
+    pop->btnMusic = Switch("MusicSwitch", card, {-kRoundStep, kRoundY}, "txt-music",
                            "art/pause/switch_music_on.svg", "art/pause/switch_music_off.svg");
     // The music chooser, beside the music switch, with its news badge.
     Image* chooser =
@@ -91,11 +99,12 @@ PopupPause* BuildPausePopup(Transform* parent, GameManager* gm, AdsControl* ads,
     Button* choose = chooser->gameObject()->AddComponent<Button>();
     choose->SetTargetGraphic(chooser);
     OnClick(choose, pop, &PopupPause::_OnclickBtnChooseMusic);
-    Label("Caption", chooser->transform(), {0, -145}, {kRoundStep, 80}, "TRACKS", 52, kSoftWhite);
+    Localize(Label("Caption", chooser->transform(), {0, -145}, {kRoundStep, 80}, "", 52, kSoftWhite),
+             "txt-tracks");
     pop->imgNotifical =
         Picture("ChooseMusicBadge", chooser->transform(), "art/pause/badge.svg", {68, 68}, {60, 60})
             ->gameObject();
-    pop->btnSound = Switch("SoundSwitch", card, {kRoundStep, kRoundY}, "SOUND",
+    pop->btnSound = Switch("SoundSwitch", card, {kRoundStep, kRoundY}, "txt-sound",
                            "art/pause/switch_sound_on.svg", "art/pause/switch_sound_off.svg");
     Ref<PopupPause> ref = pop;
     pop->btnMusic->OnClick.AddListener([ref] {
@@ -104,12 +113,15 @@ PopupPause* BuildPausePopup(Transform* parent, GameManager* gm, AdsControl* ads,
     pop->btnSound->OnClick.AddListener([ref] {
         if (ref) ref->OnClick_Sound();
     });
-    OnClick(PillButton("PauseContinue", card, {0, -155}, "art/popup/button_green.svg",
-                       "art/pause/icon_continue.svg", "CONTINUE"),
+    OnClick(PillButton("PauseContinue", card, {0, kContinueY}, "art/popup/button_green.svg",
+                       "art/pause/icon_continue.svg", "txt-continue"),
             pop, &PopupPause::OnClick_Continue);
-    OnClick(PillButton("PauseReplay", card, {0, -360}, "art/pause/button_orange.svg",
-                       "art/popup/icon_replay.svg", "REPLAY"),
+    OnClick(PillButton("PauseReplay", card, {0, kReplayY}, "art/pause/button_orange.svg",
+                       "art/popup/icon_replay.svg", "txt-replay"),
             pop, &PopupPause::OnClick_Replay);
+    OnClick(PillButton("PauseLanguage", card, {0, kLanguageY}, "art/language/button_language.svg",
+                       "art/language/icon_globe.svg", "txt-language"),
+            pop, &PopupPause::_OnclickBtnLanguage);
     return pop;
 }
 
