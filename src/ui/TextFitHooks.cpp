@@ -17,11 +17,13 @@ std::string PathOf(tl::GameObject* go) {
 
 nlohmann::json Texts() {
     nlohmann::json overflowing = nlohmann::json::array();
+    nlohmann::json fonts = nlohmann::json::object();
     int checked = 0;
     // One layout unit a pixel: the sizes the screens are authored at.
     for (tl::Text* t : tl::FindObjectsOfType<tl::Text>(true)) {
         if (t->text().empty()) continue;
         ++checked;
+        fonts[t->font()] = fonts.value(t->font(), 0) + 1;
         tl::Text::Fit fit = t->FitAt(1.0f);
         if (!fit.overflows) continue;
         const tl::Rect r = t->transform()->rect();
@@ -32,7 +34,7 @@ nlohmann::json Texts() {
                                {"fitted", fit.pixelSize},
                                {"box", {r.width, r.height}}});
     }
-    return {{"checked", checked}, {"overflowing", overflowing}};
+    return {{"checked", checked}, {"fonts", fonts}, {"overflowing", overflowing}};
 }
 
 }  // namespace

@@ -51,6 +51,7 @@
 #include "ui/LocalizationHooks.h"
 #include "ui/LocalizationManager.h"
 #include "ui/PopupLanguage.h"
+#include "ui/TextFitHooks.h"
 #if __has_include("scenes/game/GamePlayTemplate.h")
 #include "scenes/game/GamePlayTemplate.h"
 #include "ui/UiBuild.h"
@@ -250,5 +251,6 @@ void RegisterGameScene() {
     RegisterRewardsHooks();
     RegisterDailyGiftHooks();
     RegisterLocalizationHooks();
+    RegisterTextFitHooks();
     SceneManager::Register("Game", BuildGameScene);
 }
