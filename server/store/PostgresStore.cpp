@@ -252,7 +252,8 @@ void PostgresStore::SubmitMany(const std::string& mode, const std::vector<Leader
                 {std::to_string(level)});
         s.Params(
             "INSERT INTO leaderboard_counts (mode, level, bucket, n)"
-            " SELECT $1::text, level, bucket, n FROM tsrv_bulk_delta WHERE n <> 0 ORDER BY level, bucket"
+            " SELECT $1::text, level, bucket, n FROM tsrv_bulk_delta WHERE n <> 0 AND (bucket & 15) <> 0"
+            " ORDER BY level, bucket"
             " ON CONFLICT (mode, level, bucket) DO UPDATE SET n = leaderboard_counts.n + excluded.n",
             modeOnly);
         s.Params(

@@ -20,6 +20,9 @@ namespace tsrv::detail {
 // (two for a raise: the old path down, the new path up) in the same transaction as the entry.
 // The second term is a range of the rank index (mode, score DESC, reached_at_ms, seq): only the
 // entries tied on that very score are read.
+// The first bucket of every run of 16 is never above a sibling, so it is never read and never
+// stored; that also spares the rows every write would share (bucket 0 of the high levels).
+
 // The rank of the entry "e", written out level by level so that each term is a plain range of
 // the primary key whatever statistics the planner has.
 std::string RankOfE() {
@@ -73,7 +76,7 @@ const StatementText kStatements[] = {
      "  UNION ALL"
      "  SELECT level, CAST($3 AS BIGINT) >> (4 * level), -1 FROM leaderboard_levels"
      "   WHERE CAST($3 AS BIGINT) >= 0"
-     " ) AS x WHERE true GROUP BY level, bucket HAVING SUM(d) <> 0 ORDER BY level, bucket"
+     " ) AS x WHERE (bucket & 15) <> 0 GROUP BY level, bucket HAVING SUM(d) <> 0 ORDER BY level, bucket"
      " ON CONFLICT (mode, level, bucket) DO UPDATE SET n = leaderboard_counts.n + excluded.n",
      nullptr, nullptr},
     // TreeAddDelta
@@ -134,7 +137,7 @@ void ApplyTreeDeltas(Session& s, const std::string& mode,
     std::sort(level.begin(), level.end());
     for (int l = 0; l < kTreeLevels; ++l) {
         for (const auto& [bucket, n] : level)
-            if (n != 0) s.Exec(Stmt::TreeAddDelta, mode, l, bucket, n);
+            if (n != 0 && (bucket & 15) != 0) s.Exec(Stmt::TreeAddDelta, mode, l, bucket, n);
         // The parent level: buckets stay sorted under the shift, so equal parents are adjacent.
         std::vector<std::pair<int64_t, int64_t>> up;
         for (const auto& [bucket, n] : level) {
