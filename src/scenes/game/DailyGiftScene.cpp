@@ -13,6 +13,7 @@
 #include "rewards/PopupEndGame.h"
 #include "rewards/TimeDailyGift.h"
 #include "services/AdsControl.h"
+#include "ui/ButtonAnim.h"
 #include "ui/UiBuild.h"
 
 using namespace tl;
@@ -167,6 +168,7 @@ PopupDailyGift* BuildDailyGift(Transform* parent, AdsControl* ads, PopupEndGame*
                               nullptr, "CLAIM", [ref] {
                                   if (ref) ref->_OnclickClaim();
                               });
+    AddHeartBeat(pop->btnClaimDaily->gameObject(), {1.07f, 0.98f}, 0.5f, 1.4f);
     pop->btnClaimX2Daily = Pill("ClaimX2Daily", card, {200, -530}, {370, 160}, "art/pause/button_orange.svg",
                                 "art/popup/icon_video.svg", "CLAIM x2", [ref] {
                                     if (ref) ref->_OnclickClaimX2();

@@ -20,6 +20,7 @@
 #include "scenes/game/GameSceneArt.h"
 #include "services/AdsControl.h"
 #include "sound/GameSounds.h"
+#include "ui/ButtonAnim.h"
 #include "ui/NumberFont.h"
 #include "ui/UiBuild.h"
 
@@ -71,26 +72,6 @@ Button* Pill(const char* name, Transform* parent, Vector2 pos, const char* face,
     Label("Caption", img->transform(), {x, 8}, {380, 120}, caption, 64, Color::white())->SetOutlineWidth(2);
     return button;
 }
-
-// A hint's ring breathing in and out.
-class Pulse : public Component {
-  public:
-    void Update() override {
-        float s = 1 + 0.08f * std::sin(Time::unscaledTime * 2 * kPi * 1.2f);
-        transform()->SetLocalScale({s, s, 1});
-    }
-};
-
-// A pointing hand tapping toward what it points at.
-class Bob : public Component {
-  public:
-    Vector2 home{0, 0};
-    Vector2 toward{0, 1};
-    void Update() override {
-        float k = 0.5f + 0.5f * std::sin(Time::unscaledTime * 2 * kPi * 1.4f);
-        transform()->SetAnchoredPosition(home + toward * (18 * k));
-    }
-};
 
 void BuildTutorialPopup(Transform* parent, PopupEndGame* card) {
     PopupParts p = MakePopup("PopupTutorialDoubleScore", parent, {800, 980});
@@ -225,6 +206,7 @@ PopupEndGame* BuildEndGame(Transform* parent, GameManager* gm, AdsControl* ads) 
     pop->imgCircleValueX2 = badge->gameObject();
     Button* gift = RoundButton("DailyGift", row->transform(), "art/endgame/button_round.svg",
                                "art/endgame/icon_gift.svg", "GIFT");
+    AddVibrate(gift->gameObject(), 8, 160, 2, 4);
     gift->onClick.AddListener([ref] {
         if (ref) ref->_OnclickBtnDailyGIft();
     });
@@ -250,7 +232,7 @@ PopupEndGame* BuildEndGame(Transform* parent, GameManager* gm, AdsControl* ads) 
     GameObject* hint = GameObject::Create("TutorialX2", x2->transform());
     hint->transform()->SetSizeDelta({kRoundSize, kRoundSize});
     Image* ring = Picture("Ring", hint->transform(), "art/tutorial/button-highlight.svg", {0, 0}, {300, 300});
-    ring->gameObject()->AddComponent<Pulse>();
+    AddHeartBeat(ring->gameObject(), {1.1f, 0.96f}, 0.6f, 0.8f);  // breathes, then rests
     Image* bubble = Picture("Bubble", hint->transform(), "art/endgame/tag_free.svg", {0, 170}, {200, 100});
     Label("Word", bubble->transform(), {0, 10}, {180, 60}, "FREE!", 44, Color::white());
     hint->SetActive(false);
@@ -260,13 +242,13 @@ PopupEndGame* BuildEndGame(Transform* parent, GameManager* gm, AdsControl* ads) 
     constexpr Vector2 kHandHome{-170, -30};
     Image* hand = Picture("Hand", x2->transform(), "art/tutorial/hand.svg", kHandHome, {150, 150});
     hand->transform()->SetLocalRotation(-75);
-    auto* bob = hand->gameObject()->AddComponent<Bob>();
-    bob->home = kHandHome;
-    bob->toward = Vector2{0.97f, 0.26f};
+    // A tap toward the button, back, and a rest.
+    AddRepeat(hand->gameObject(), kHandHome, kHandHome + Vector2{0.97f, 0.26f} * 24, 60, 0.6f);
     hand->gameObject()->SetActive(false);
     pop->imgHandClickDouble = hand->gameObject();
 
     Button* replay = MakeButton("Replay", p.card, {0, kReplayY}, "REPLAY");
+    AddHeartBeat(replay->gameObject(), {1.07f, 0.98f}, 0.5f, 1.6f);
     replay->onClick.AddListener([ref] {
         if (ref) ref->OnClick_Replay();
     });

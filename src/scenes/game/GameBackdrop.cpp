@@ -3,6 +3,7 @@
 #include "flow/GameManager.h"
 #include "platform/ui/Canvas.h"
 #include "puzzle/play/GamePlay.h"
+#include "ui/ThemeManager.h"
 #include "ui/VisualCopy.h"
 
 using namespace tl;
@@ -17,6 +18,7 @@ void GameBackdropKeeper::Leave(GameObject* gamePlay) {
     copied_ = gamePlay;
     GameObject* copy = VisualCopy::Copy(gamePlay, gamePlay->transform()->parent(), "GameBackdrop");
     if (!copy) return;
+    ThemeTags::TagTree(copy);  // a theme switch recolours the still copy as well
     copy->AddComponent<GameBackdrop>()->gameManager = gameManager;
 }
 

@@ -40,6 +40,7 @@
 #include "scenes/game/TutorialLayout.h"
 #include "sound/GameSounds.h"
 #include "ui/UiBuild.h"
+#include "ui/ThemeManager.h"
 
 using namespace tl;
 
@@ -175,6 +176,7 @@ GameObject* BuildCell(Transform* parent) {
     AddCellBurst(go, cell);
     return go;
 }
+    ThemeTags::TagTree(go);
 
 GameObject* BuildGamePlay(Transform* parent) {
     const ShapeTable& table = ShapeTable::Default();

@@ -54,6 +54,7 @@
 #include "ui/TextFitHooks.h"
 #if __has_include("scenes/game/GamePlayTemplate.h")
 #include "scenes/game/GamePlayTemplate.h"
+#include "ui/ThemeManager.h"
 #include "ui/UiBuild.h"
 #define TL_HAS_GAMEPLAY_TEMPLATE 1
 #endif
@@ -143,6 +144,7 @@ void WireGamePlay(GameObject* go, GameManager* gm) {
     if (auto* pause = FindObjectOfType<PopupPause>(true)) pause->newsBadge = gp->imgNotifical;
     Ref<GameManager> ref = gm;
     gp->OnEndGame = [ref](int score) {
+    ThemeTags::TagTree(go);
         if (ref && ref->popLeaderboardFake) ref->popLeaderboardFake(score);
     };
 }
@@ -154,6 +156,7 @@ void BuildGameScene() {
     GameObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
 
     GameObject* audioGo = GameObject::Create("AudioManager");
+    GameObject::Create("UIThemeManager")->AddComponent<UIThemeManager>();
     auto* audio = audioGo->AddComponent<AudioManager>();
     audio->audioSource = audioGo->AddComponent<AudioSource>();
     audio->audioSoundPunch = audioGo->AddComponent<AudioSource>();
@@ -221,6 +224,8 @@ void BuildGameScene() {
 
 }  // namespace
 
+    for (Canvas* canvas : {back, game, popups, loading})
+        ThemeTags::TagTree(canvas->gameObject());
 namespace {
 std::future<FcBool> preparedFonts;  // the font configuration read ahead of the first frame
 }  // namespace
@@ -254,3 +259,4 @@ void RegisterGameScene() {
     RegisterTextFitHooks();
     SceneManager::Register("Game", BuildGameScene);
 }
+    RegisterThemeHooks();

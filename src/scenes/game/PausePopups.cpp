@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "flow/AudioManager.h"
 #include "flow/GameManager.h"
 #include "flow/PopupContinue.h"
 #include "flow/PopupPause.h"
@@ -16,6 +17,7 @@
 #include "ui/ButtonSwitch.h"
 #include "ui/LocalizedText.h"
 #include "ui/MenuAnim.h"
+#include "ui/ThemeManager.h"
 #include "ui/UiBuild.h"
 
 using namespace tl;
@@ -41,7 +43,7 @@ Button* PillButton(const char* name, Transform* parent, Vector2 pos, const char*
 }
 
 // The round buttons of the pause card, side by side.
-constexpr float kRoundSize = 200, kRoundStep = 240, kRoundY = 280;
+constexpr float kRoundSize = 180, kRoundStep = 205, kRoundY = 280;
 // The pills below them.
 constexpr float kContinueY = -60, kReplayY = -255, kLanguageY = -450;
 
@@ -63,6 +65,23 @@ ButtonSwitch* Switch(const char* name, Transform* parent, Vector2 pos, const cha
     Localize(Label("Caption", img->transform(), {0, -145}, {kRoundStep, 80}, "", 52, kSoftWhite), caption);
     MirrorForRtl(img->gameObject());
     return sw;
+}
+
+// The theme switch, last in the row of round buttons.
+void BuildThemeButton(Transform* card, Vector2 pos) {
+    Image* img =
+        Picture("ThemeSwitch", card, "art/pause/switch_theme_dark.svg", pos, {kRoundSize, kRoundSize});
+    img->SetRaycastTarget(true);
+    Button* button = img->gameObject()->AddComponent<Button>();
+    button->SetTargetGraphic(img);
+    auto* theme = img->gameObject()->AddComponent<ThemeButton>();
+    theme->btnTheme = button;
+    theme->btnThemeImage = img;
+    theme->nightModeOnSprite = Sprite::Load("art/pause/switch_theme_dark.svg");
+    theme->nightModeOffSprite = Sprite::Load("art/pause/switch_theme_light.svg");
+    theme->onClickSound = [] { AudioManager::Instance()->PlayButtonClickSound(); };
+    Localize(Label("Caption", img->transform(), {0, -145}, {kRoundStep, 80}, "", 52, kSoftWhite),
+             "txt-theme");
 }
 
 }  // namespace
@@ -90,11 +109,11 @@ PopupPause* BuildPausePopup(Transform* parent, GameManager* gm, AdsControl* ads,
     pop->adsControl = ads;
     pop->popupContinue = popupContinue;
     Localize(PopupTitle(card, "", 96, kGold), "txt-paused")->SetOutlineWidth(3);
-    pop->btnMusic = Switch("MusicSwitch", card, {-kRoundStep, kRoundY}, "txt-music",
+    pop->btnMusic = Switch("MusicSwitch", card, {-1.5f * kRoundStep, kRoundY}, "txt-music",
                            "art/pause/switch_music_on.svg", "art/pause/switch_music_off.svg");
     // The music chooser, beside the music switch, with its news badge.
     Image* chooser =
-        Picture("ChooseMusic", card, "art/music/button_tracks.svg", {0, kRoundY}, {kRoundSize, kRoundSize});
+        Picture("ChooseMusic", card, "art/music/button_tracks.svg", {-0.5f * kRoundStep, kRoundY}, {kRoundSize, kRoundSize});
     chooser->SetRaycastTarget(true);
     Button* choose = chooser->gameObject()->AddComponent<Button>();
     choose->SetTargetGraphic(chooser);
@@ -104,8 +123,9 @@ PopupPause* BuildPausePopup(Transform* parent, GameManager* gm, AdsControl* ads,
     pop->imgNotifical =
         Picture("ChooseMusicBadge", chooser->transform(), "art/pause/badge.svg", {68, 68}, {60, 60})
             ->gameObject();
-    pop->btnSound = Switch("SoundSwitch", card, {kRoundStep, kRoundY}, "txt-sound",
+    pop->btnSound = Switch("SoundSwitch", card, {0.5f * kRoundStep, kRoundY}, "txt-sound",
                            "art/pause/switch_sound_on.svg", "art/pause/switch_sound_off.svg");
+    BuildThemeButton(card, {1.5f * kRoundStep, kRoundY});
     Ref<PopupPause> ref = pop;
     pop->btnMusic->OnClick.AddListener([ref] {
         if (ref) ref->OnClick_Music();

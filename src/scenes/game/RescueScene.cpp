@@ -12,6 +12,7 @@
 #include "scenes/game/GameSceneArt.h"
 #include "services/AdsControl.h"
 #include "sound/GameSounds.h"
+#include "ui/ButtonAnim.h"
 #include "ui/MenuAnim.h"
 #include "ui/UiBuild.h"
 
@@ -49,6 +50,7 @@ PopupRescue* BuildRescuePopup(tl::Transform* parent, AdsControl* ads) {
     MakeButton(rescue, [ref] {
         if (ref) ref->OnClick_Rescue();
     });
+    AddHeartBeat(rescue->gameObject(), {1.08f, 0.97f}, 0.6f, 0.9f);
     Picture("Icon", rescue->transform(), "art/popup/icon_video.svg", {-170, 8}, {96, 96});
     Label("Caption", rescue->transform(), {50, 8}, {380, 120}, "RESCUE", 70, tl::Color::white());
 

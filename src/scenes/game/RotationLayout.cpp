@@ -13,6 +13,7 @@
 #include "puzzle/rotation/ShapeParent.h"
 #include "puzzle/rotation/ShapeRotationControl.h"
 #include "ui/MenuAnim.h"
+#include "ui/ThemeManager.h"
 #include "ui/UiBuild.h"
 
 using namespace UiBuild;
@@ -147,6 +148,13 @@ RotationParts BuildRotationParts(Transform* root, ShapeRotationControl* rotation
             rotation->imgSaveBox = frame->gameObject()->GetComponent<Image>();
         rotation->arrSprSaveBox = {tl::Sprite::Load("art/blocks/hold-slot.svg"),
                                    tl::Sprite::Load("art/blocks/hold-slot-lit.svg")};
+        // Both faces in the theme's art, whichever theme is in use or comes.
+        tl::Ref<ShapeRotationControl> ref = rotation;
+        holdArea->gameObject()->AddComponent<UIThemeCallback>()->onTheme = [ref] {
+            if (ref)
+                ref->arrSprSaveBox = {UIThemeManager::SpriteFor("art/blocks/hold-slot.svg"),
+                                      UIThemeManager::SpriteFor("art/blocks/hold-slot-lit.svg")};
+        };
     }
     BuildOffer(root, rotation);
     if (helpSave) {
