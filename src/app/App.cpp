@@ -36,6 +36,7 @@
 #include "puzzle/tutorial/TutorialSteps.h"
 #include "scenes/demo/DemoScene.h"
 #include "scenes/gallery/GalleryScene.h"
+#include "rewards/leaderboard/LeaderboardServer.h"
 #include "scenes/game/GameScene.h"
 #include "ui/LocalizationManager.h"
 
@@ -295,6 +296,7 @@ uint64_t ClockSeed() {
 int Run(const AppOptions& o) {
     if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
     Random::InitState(o.seed ? *o.seed : ClockSeed());
+    if (!o.server.empty()) Tessaloom::UI::Leaderboard::LeaderboardServer::SetCommandLineAddress(o.server);
     if (!o.language.empty()) LocalizationManager::SetStartLanguage(o.language);
     RegisterAppCommands();
     RegisterAppDumpFields();

@@ -99,6 +99,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--lang") {
             if (!needValue()) return r;
             o.language = value;
+        } else if (name == "--server") {
+            if (!needValue()) return r;
+            o.server = value;
         } else if (name == "--frames") {
             if (!needValue()) return r;
             if (!ParseNumber(value, o.frames) || o.frames < 0) {
@@ -130,6 +133,7 @@ std::string Usage() {
            "  --scene NAME      the scene to start (default: Game; also gallery, demo)\n"
            "  --script FILE     run a script of input and checks (see docs/testing.md)\n"
            "  --frames N        quit normally after N frames\n"
+           "  --server URL      the leaderboard server (else TESSALOOM_SERVER, else resources/config)\n"
            "  --lang CODE       interface language of this run (en, fr, ar, ja, vn...), not stored\n";
 }
 

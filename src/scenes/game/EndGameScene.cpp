@@ -211,7 +211,7 @@ PopupEndGame* BuildEndGame(Transform* parent, GameManager* gm, AdsControl* ads) 
         if (ref) ref->_OnclickBtnDailyGIft();
     });
     pop->btnDailyGift = gift->gameObject();
-    Button* board = RoundButton("Leaderboard", row->transform(), "art/endgame/button_round.svg",
+    Button* board = RoundButton("LeaderboardButton", row->transform(), "art/endgame/button_round.svg",
                                 "art/endgame/icon_leaderboard.svg", "RANKING");
     board->onClick.AddListener([ref] {
         if (ref) ref->OnClick_Leaderboard();

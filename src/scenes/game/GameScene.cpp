@@ -33,12 +33,14 @@
 #include "rewards/PopupEndGame.h"
 #include "rewards/PopupLeaderboardFake.h"
 #include "rewards/RewardsHooks.h"
+#include "rewards/leaderboard/LeaderboardHooks.h"
 #include "scenes/game/DailyGiftScene.h"
 #include "scenes/game/EndGameScene.h"
 #include "scenes/game/GameBackdrop.h"
 #include "scenes/game/GameSceneArt.h"
 #include "scenes/game/LanguageScene.h"
 #include "scenes/game/LayoutHooks.h"
+#include "scenes/game/LeaderboardScene.h"
 #include "scenes/game/MessagePopups.h"
 #include "scenes/game/MusicScene.h"
 #include "scenes/game/PausePopups.h"
@@ -196,7 +198,9 @@ void BuildGameScene() {
     gm->popPause = [pauseRef] {
         if (pauseRef) pauseRef->Show();
     };
-    BuildMessagePopups(popups->transform(), gm);
+    LeaderboardPopups leaderboard = BuildLeaderboard(popups->transform(), endGame);
+    MessagePopups messages = BuildMessagePopups(popups->transform(), gm);
+    leaderboard.UseMessagePopups(messages.loading, messages.message);
 
     Canvas* loading = MakeCanvas("LoadingCanvas", 20);
     gm->popupLoadScene = BuildLoading(loading->transform());
@@ -255,6 +259,7 @@ void RegisterGameScene() {
     RegisterLayoutHooks();
     RegisterRewardsHooks();
     RegisterDailyGiftHooks();
+    RegisterLeaderboardHooks();
     RegisterLocalizationHooks();
     RegisterTextFitHooks();
     SceneManager::Register("Game", BuildGameScene);
