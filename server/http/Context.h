@@ -45,6 +45,9 @@ void AnswerJson(httplib::Response& res, int status, const nlohmann::ordered_json
 void Refuse(httplib::Response& res, int status, const std::string& message,
             const std::string& deviceHash = {});
 
+// The top rows of a mode (index into kModes) through the cache, loaded from the store if needed.
+std::shared_ptr<const TopBoard> TopOf(Context& ctx, Store& store, size_t mode);
+
 using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
 class Routes {

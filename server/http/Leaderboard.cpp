@@ -29,6 +29,11 @@ std::string OtherDevice(Context& ctx, const std::string& deviceId) {
     return "#" + ctx.hash(deviceId);
 }
 
+std::string EntryJson(const LeaderboardRow& row, const std::string& device) {
+    return nlohmann::ordered_json{{"Name", row.name}, {"Score", row.score}, {"", device}}.dump(
+        -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 void Submit(Context& ctx, const httplib::Request& req, httplib::Response& res) {
     Store* store = StoreOrRefuse(ctx, res);
     if (!store) return;
@@ -67,24 +72,38 @@ void Fetch(Context& ctx, const httplib::Request& req, httplib::Response& res) {
     auto mode = ModeOf(req, res, ctx.hash(deviceId));
     if (!mode) return;
     std::string modeName(kModes[*mode]);
-    auto top = ctx.top.Get(*mode, [&] { return store->Top(modeName, kTopCount); });
+    auto top = TopOf(ctx, *store, *mode);
     auto mine = store->Find(modeName, deviceId);
 
-    nlohmann::ordered_json data = nlohmann::ordered_json::array();
-    for (const auto& row : *top)
-        data.push_back({{"Name", row.name},
-                        {"Score", row.score},
-                        {"", row.deviceId == deviceId ? deviceId : OtherDevice(ctx, row.deviceId)}});
-    nlohmann::ordered_json body = {{"isSuccess", true}, {"message", ""}};
     // Without an entry the game shows its own name and best beside a "no rank" mark.
-    body["MyRank"] =
+    nlohmann::ordered_json myRank =
         mine ? nlohmann::ordered_json{{"id_seq", mine->rank}, {"Name", mine->name}, {"Score", mine->score}}
              : nlohmann::ordered_json{{"id_seq", 0}};
-    body["data"] = std::move(data);
-    AnswerJson(res, 200, body);
+    std::string body = R"({"isSuccess":true,"message":"","MyRank":)" +
+                       myRank.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+                       R"(,"data":[)";
+    body.reserve(body.size() + 64 * top->rows.size());
+    for (size_t i = 0; i < top->rows.size(); ++i) {
+        if (i) body += ',';
+        const LeaderboardRow& row = top->rows[i];
+        body += row.deviceId == deviceId ? EntryJson(row, deviceId) : top->entryJson[i];
+    }
+    body += "]}";
+    res.status = 200;
+    res.set_content(body, "application/json; charset=utf-8");
 }
 
 }  // namespace
+
+std::shared_ptr<const TopBoard> TopOf(Context& ctx, Store& store, size_t mode) {
+    return ctx.top.Get(mode, [&] {
+        TopBoard board;
+        board.rows = store.Top(std::string(kModes[mode]), kTopCount);
+        for (const auto& row : board.rows)
+            board.entryJson.push_back(EntryJson(row, OtherDevice(ctx, row.deviceId)));
+        return board;
+    });
+}
 
 void RegisterLeaderboard(Routes& routes, Context& ctx) {
     routes.Post("/api/leaderboard/submit", "/api/leaderboard/submit",

@@ -1,5 +1,7 @@
 #include "Service.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -198,6 +200,10 @@ Service::Service(Options options) : impl_(std::make_unique<Impl>(std::move(optio
         // Only a restart asks to share the port; by default a second server on the same port
         // fails to start instead of silently taking half the connections.
         setsockopt(sock, SOL_SOCKET, reusePort ? SO_REUSEPORT : SO_REUSEADDR, &yes, sizeof yes);
+        // An answer goes out in two writes (head, body); without this the body waits for the
+        // client's delayed acknowledgement, 40 ms on every kept-alive request. Accepted
+        // connections inherit it from the listening socket.
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     });
     s.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         tNote = RequestNote{};

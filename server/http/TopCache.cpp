@@ -2,43 +2,44 @@
 
 namespace tsrv::http {
 
-std::shared_ptr<const TopCache::Rows> TopCache::Get(size_t mode, const std::function<Rows()>& load) {
+std::shared_ptr<const TopBoard> TopCache::Get(size_t mode, const std::function<TopBoard()>& load) {
     Slot& s = slots_[mode];
-    auto fresh = [&] { return s.rows && std::chrono::steady_clock::now() - s.at < ttl_; };
+    auto fresh = [&] { return s.board && std::chrono::steady_clock::now() - s.at < ttl_; };
     {
         std::lock_guard lock(s.m);
-        if (fresh()) return s.rows;
+        if (fresh()) return s.board;
     }
     std::lock_guard filling(s.fill);
     uint64_t generation;
     {
         std::lock_guard lock(s.m);
-        if (fresh()) return s.rows;
+        if (fresh()) return s.board;
         generation = s.generation;
     }
-    auto rows = std::make_shared<const Rows>(load());
+    auto board = std::make_shared<const TopBoard>(load());
     std::lock_guard lock(s.m);
     if (s.generation == generation) {
-        s.rows = rows;
+        s.board = board;
         s.at = std::chrono::steady_clock::now();
     }
-    return rows;
+    return board;
 }
 
 void TopCache::Written(size_t mode, const std::string& deviceId, int64_t score) {
     Slot& s = slots_[mode];
     std::lock_guard lock(s.m);
-    bool kept = s.rows && std::chrono::steady_clock::now() - s.at < ttl_;
-    if (kept && s.rows->size() >= static_cast<size_t>(kTopCount) && score < s.rows->back().score) {
+    bool kept = s.board && std::chrono::steady_clock::now() - s.at < ttl_;
+    const Rows* rows = kept ? &s.board->rows : nullptr;
+    if (rows && rows->size() >= static_cast<size_t>(kTopCount) && score < rows->back().score) {
         bool listed = false;
-        for (const auto& r : *s.rows)
+        for (const auto& r : *rows)
             if (r.deviceId == deviceId) {
                 listed = true;
                 break;
             }
         if (!listed) return;
     }
-    s.rows.reset();
+    s.board.reset();
     ++s.generation;
 }
 

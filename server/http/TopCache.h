@@ -18,6 +18,13 @@
 
 namespace tsrv::http {
 
+// The top rows, and each row as the JSON object a fetch sends for it (made once per load: a
+// fetch then only joins them).
+struct TopBoard {
+    std::vector<LeaderboardRow> rows;
+    std::vector<std::string> entryJson;
+};
+
 class TopCache {
   public:
     using Rows = std::vector<LeaderboardRow>;
@@ -25,7 +32,7 @@ class TopCache {
 
     // The top rows of the mode (index into kModes), read through `load` when no fresh copy is
     // kept. Only one caller loads a mode at a time; the others wait for its answer.
-    std::shared_ptr<const Rows> Get(size_t mode, const std::function<Rows()>& load);
+    std::shared_ptr<const TopBoard> Get(size_t mode, const std::function<TopBoard()>& load);
     // After a write of `score` by `deviceId`: drops the copy unless the write cannot have
     // changed it (a score below the last kept row, from a device not among the kept rows).
     void Written(size_t mode, const std::string& deviceId, int64_t score);
@@ -34,7 +41,7 @@ class TopCache {
     struct Slot {
         std::mutex fill;  // held while loading
         std::mutex m;
-        std::shared_ptr<const Rows> rows;
+        std::shared_ptr<const TopBoard> board;
         std::chrono::steady_clock::time_point at;
         uint64_t generation = 0;  // raised by every drop, so a load that raced a write is not kept
     };

@@ -51,7 +51,7 @@ std::string Title(std::string_view mode) {
 std::vector<LeaderboardRow> RowsFor(Context& ctx, Store& store, size_t mode, const std::string& query) {
     std::string name(kModes[mode]);
     if (!query.empty()) return store.SearchName(name, query, kTopCount);
-    return *ctx.top.Get(mode, [&] { return store.Top(name, kTopCount); });
+    return TopOf(ctx, store, mode)->rows;
 }
 
 const char* kStyle = R"css(
