@@ -16,6 +16,8 @@ packages=(
 packages+=(sox)
 # server store: libpq to build, the server programs for its tests' throw-away clusters
 packages+=(libpq-dev postgresql)
+# server: the leaderboard page test renders it in a headless browser
+packages+=(chromium)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -52,7 +52,7 @@ using Handler = std::function<void(const httplib::Request&, httplib::Response&)>
 
 class Routes {
   public:
-    Routes(httplib::Server& server, Context& ctx) : server_(server), ctx_(ctx) {}
+    explicit Routes(httplib::Server& server) : server_(server) {}
     // pattern: an httplib regex; label: the route as logged (no identifiers in it).
     void Get(const std::string& pattern, const std::string& label, Handler h);
     void Post(const std::string& pattern, const std::string& label, Handler h);
@@ -62,7 +62,6 @@ class Routes {
   private:
     Handler Wrap(const std::string& label, Handler h);
     httplib::Server& server_;
-    Context& ctx_;
     std::vector<std::pair<std::regex, std::string>> labels_;
 };
 

@@ -146,7 +146,7 @@ void RegisterHealth(Routes& routes, Context& ctx) {
 }
 
 struct Service::Impl {
-    explicit Impl(Options o) : options(std::move(o)), ctx(options), routes(server, ctx) {}
+    explicit Impl(Options o) : options(std::move(o)), ctx(options), routes(server) {}
     Options options;
     httplib::Server server;
     Context ctx;
