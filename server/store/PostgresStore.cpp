@@ -205,32 +205,41 @@ void PostgresStore::SubmitMany(const std::string& mode, const std::vector<Leader
         auto& s = static_cast<PgSession&>(base);
         // Single submits wait for the load; the changes below were worked out from these rows.
         s.Script("LOCK TABLE leaderboard_entries IN SHARE ROW EXCLUSIVE MODE");
+        // Sorts and groupings of a million rows in memory rather than in files.
+        s.Script("SET LOCAL work_mem = '256MB'");
         s.Script(
             "CREATE TEMP TABLE tsrv_bulk (ord BIGINT, device_id TEXT COLLATE \"C\", name TEXT COLLATE \"C\","
             " score BIGINT) ON COMMIT DROP;"
-            "CREATE TEMP TABLE tsrv_bulk_chg (device_id TEXT COLLATE \"C\", name TEXT COLLATE \"C\", "
-            "new_score BIGINT,"
-            " ord BIGINT, old_score BIGINT) ON COMMIT DROP;"
+            "CREATE TEMP TABLE tsrv_bulk_chg (device_id TEXT COLLATE \"C\", name TEXT COLLATE \"C\","
+            " new_score BIGINT, old_score BIGINT, seq BIGINT) ON COMMIT DROP;"
             "CREATE TEMP TABLE tsrv_bulk_delta (level INTEGER, bucket BIGINT, n BIGINT) ON COMMIT DROP");
         s.CopyIn("COPY tsrv_bulk (ord, device_id, name, score) FROM STDIN", data);
-        // Per device: the best score with the first row that reached it, and the last name.
+        // Per device: the best score, the row that first reached it, the last name; a new
+        // sequence number where the entry is created or raised, given in the rows' order.
         s.Params(
-            "INSERT INTO tsrv_bulk_chg SELECT b.device_id, l.name, b.score, b.ord, e.score"
-            " FROM (SELECT DISTINCT ON (device_id) device_id, score, ord FROM tsrv_bulk"
-            "       ORDER BY device_id, score DESC, ord) b"
-            " JOIN (SELECT DISTINCT ON (device_id) device_id, name FROM tsrv_bulk ORDER BY device_id, ord "
+            "INSERT INTO tsrv_bulk_chg"
+            " SELECT device_id, name, new_score, old_score,"
+            "  CASE WHEN old_score IS NULL OR new_score > old_score THEN nextval('leaderboard_seq') END"
+            " FROM (SELECT b.device_id, l.name, b.score AS new_score, e.score AS old_score"
+            "  FROM (SELECT DISTINCT ON (device_id) device_id, score, ord FROM tsrv_bulk"
+            "        ORDER BY device_id, score DESC, ord) b"
+            "  JOIN (SELECT DISTINCT ON (device_id) device_id, name FROM tsrv_bulk ORDER BY device_id, ord "
             "DESC) l"
-            "   USING (device_id)"
-            " LEFT JOIN leaderboard_entries e ON e.mode = $1::text AND e.device_id = b.device_id",
+            "    USING (device_id)"
+            "  LEFT JOIN leaderboard_entries e ON e.mode = $1::text AND e.device_id = b.device_id"
+            "  ORDER BY b.ord) j",
             modeOnly);
+        s.Script("ANALYZE tsrv_bulk_chg");
+        // No other writer can add an entry while the table is locked: new ones are plain inserts.
         s.Params(
             "INSERT INTO leaderboard_entries (mode, device_id, name, score, reached_at_ms, seq)"
-            " SELECT $1::text, device_id, name, new_score, $2::bigint, seq FROM ("
-            "  SELECT c.*, nextval('leaderboard_seq') AS seq FROM ("
-            "   SELECT * FROM tsrv_bulk_chg WHERE old_score IS NULL OR new_score > old_score ORDER BY ord) c"
-            " ) numbered ORDER BY device_id"
-            " ON CONFLICT (mode, device_id) DO UPDATE SET name = excluded.name, score = excluded.score,"
-            " reached_at_ms = excluded.reached_at_ms, seq = excluded.seq",
+            " SELECT $1::text, device_id, name, new_score, $2::bigint, seq FROM tsrv_bulk_chg"
+            " WHERE old_score IS NULL ORDER BY device_id",
+            {mode, std::to_string(nowMs)});
+        s.Params(
+            "UPDATE leaderboard_entries e SET name = c.name, score = c.new_score, reached_at_ms = $2::bigint,"
+            " seq = c.seq FROM tsrv_bulk_chg c"
+            " WHERE e.mode = $1::text AND e.device_id = c.device_id AND c.new_score > c.old_score",
             {mode, std::to_string(nowMs)});
         s.Params(
             "UPDATE leaderboard_entries e SET name = c.name FROM tsrv_bulk_chg c"
