@@ -29,15 +29,14 @@ std::string RankOfE() {
     std::string sql = "1";
     for (int level = 0; level < kTreeLevels; ++level) {
         const std::string bucket = "(e.score >> " + std::to_string(level * kTreeBits) + ")";
-        sql +=
-            " + (SELECT COALESCE(SUM(c.n), 0) FROM leaderboard_counts c WHERE c.mode = e.mode AND c.level "
-            "= " +
-            std::to_string(level) + " AND c.bucket > " + bucket + " AND c.bucket <= (" + bucket + " | " +
-            std::to_string((1 << kTreeBits) - 1) + "))";
+        const std::string last = "(" + bucket + " | " + std::to_string((1 << kTreeBits) - 1) + ")";
+        sql += " + (SELECT COALESCE(SUM(c.n), 0) FROM leaderboard_counts c WHERE c.mode = e.mode";
+        sql += " AND c.level = " + std::to_string(level) + " AND c.bucket > " + bucket +
+               " AND c.bucket <= " + last + ")";
     }
     sql +=
         " + (SELECT COUNT(*) FROM leaderboard_entries t WHERE t.mode = e.mode AND t.score = e.score"
-        " AND (t.reached_at_ms < e.reached_at_ms OR (t.reached_at_ms = e.reached_at_ms AND t.seq < e.seq)))";
+        " AND t.reached_at_ms <= e.reached_at_ms AND (t.reached_at_ms < e.reached_at_ms OR t.seq < e.seq))";
     return sql;
 }
 
