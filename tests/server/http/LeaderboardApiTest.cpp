@@ -128,7 +128,8 @@ TEST_F(LeaderboardApi, RefusedSubmissionsAnswerWhyAndStoreNothing) {
     }
     auto all = c.Get("/api/leaderboard/search?q=");
     ASSERT_TRUE(all);
-    for (const auto& [mode, rows] : json::parse(all->body)["modes"].items())
+    json boards = json::parse(all->body)["modes"];
+    for (const auto& [mode, rows] : boards.items())
         EXPECT_TRUE(rows.empty()) << mode << " has " << rows.dump();
     // Refusals are logged, the device only as a hash.
     std::string log = server.Log();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -59,7 +60,11 @@ class ServerProcess {
         for (int i = 0; port_ && i < 200 && !Ready(); ++i)
             usleep(10'000);
     }
-    ~ServerProcess() { Stop(); }
+    // A server that ends badly (a sanitizer report, a crash on stop) fails the test it served.
+    ~ServerProcess() {
+        bool running = pid_ > 0;
+        if (running && Stop() != 0) ADD_FAILURE() << "tessaloom-server did not stop cleanly:\n" << Log();
+    }
 
     int port() const { return port_; }
     const std::string& firstLine() const { return firstLine_; }
