@@ -77,8 +77,11 @@ class Play : public ::testing::Test {
         std::string cmd = "cd '" + dir.string() + "' && " + env + "'" + Binary().string() +
                           "' --headless --seed " + std::to_string(seed) + " --data data --script script.txt";
         if (!windowSize.empty()) cmd += " --size " + windowSize;
+        if (!extraArgs.empty()) cmd += " " + extraArgs;
         return testsupport::RunCommand(cmd);
     }
+    // More of the command line (as "--server URL"), as the shell reads it.
+    std::string extraArgs;
     // The window the program starts with ("WxH"); empty: its default.
     std::string windowSize;
 
