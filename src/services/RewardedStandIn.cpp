@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/FixResolutionCanvas.h"
+#include "ui/LocalizedText.h"
 #include "ui/UiBuild.h"
 
 using namespace UiBuild;
@@ -50,13 +51,14 @@ RewardedStandIn* RewardedStandIn::Show(std::string where, std::function<void(boo
     back->SetSprite(std::string("art/ads/standin-backdrop.svg"));
     back->SetRaycastTarget(true);
 
-    Label("Sponsor", t, {0, 780}, {900, 80}, "REWARDED VIDEO", 48, tl::Color::FromRGBA8(190, 180, 255));
+    Localize(Label("Sponsor", t, {0, 780}, {900, 80}, "", 48, tl::Color::FromRGBA8(190, 180, 255)),
+             "txt-ad-sponsor");
     Picture("Screen", t, "art/ads/standin-screen.svg", {0, 120}, {940, 1180});
     tl::Image* logo = Picture("Logo", t, "art/ui/logo.svg", {0, 330}, {440, 440});
     ad->imgLogo = logo->transform();
     Label("Title", t, {0, 20}, {900, 140}, "Tessaloom", 120, tl::Color::FromRGBA8(255, 214, 102))
         ->SetOutlineWidth(4);
-    Label("Pitch", t, {0, -130}, {880, 180}, "Fill the lines. Beat your best.", 60, tl::Color::white());
+    Localize(Label("Pitch", t, {0, -130}, {880, 180}, "", 60, tl::Color::white()), "txt-ad-pitch");
     tl::Image* bar = Picture("BarBack", t, "art/ui/loading_bar_back.svg", {0, -360}, {760, 60});
     bar->SetType(tl::Image::Type::Sliced);
     tl::Image* fill = Picture("BarFill", bar->transform(), "art/ui/loading_bar_fill.svg", {0, 0}, {740, 44});
@@ -65,8 +67,8 @@ RewardedStandIn* RewardedStandIn::Show(std::string where, std::function<void(boo
     fill->SetFillOrigin(tl::Image::Origin::Left);
     fill->SetFillAmount(0);
     ad->imgProgress = fill;
-    Label("Reward", t, {0, -560}, {900, 90}, "Watch to the end for your reward", 50,
-          tl::Color::FromRGBA8(190, 180, 255));
+    Localize(Label("Reward", t, {0, -560}, {900, 90}, "", 50, tl::Color::FromRGBA8(190, 180, 255)),
+             "txt-ad-reward");
 
     Picture("CountdownRing", t, "art/ads/countdown.svg", {400, 790}, {150, 150});
     ad->txtCountdown = Label("Countdown", t, {400, 790}, {150, 150}, "", 72, tl::Color::white());

@@ -180,6 +180,7 @@ void LocalizedImage::OnDisable() {
 }
 
 void RtlMirror::Awake() {
+    if (captured_) return;  // already placed by an Apply before the object woke
     captured_ = true;
     builtX_ = transform()->anchoredPosition().x;
 }

@@ -63,6 +63,7 @@ void PopupLanguage::Init() {
         if (!button) continue;
         button->gameObject()->SetActive(true);
         button->Init(lang.LanguageName, lang.LangaugeCode, lang.LangaugeCode == current, lang.font);
+        button->gameObject()->name = "Language-" + lang.LangaugeCode;
         button->OnSelect.AddListener([ref](ButtonLanguage* b) {
             if (ref) ref->OnClick_SelectLanguage(b);
         });

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Canvas.h"
 #include "ui/FitInParent.h"
+#include "ui/LocalizedText.h"
 #include "ui/MenuAnim.h"
 
 using namespace tl;
@@ -96,8 +97,10 @@ Text* PopupTitle(Transform* card, const std::string& text, float fontSize, Color
 
 Image* PopupClose(const char* name, Transform* card, float inset) {
     float x = card->sizeDelta().x / 2 - kBandSide - 10 - kCloseSize / 2;
-    return Picture(name, card, "art/popup/button_close.svg", {x, BandCentre(card, inset)},
-                   {kCloseSize, kCloseSize});
+    Image* close = Picture(name, card, "art/popup/button_close.svg", {x, BandCentre(card, inset)},
+                           {kCloseSize, kCloseSize});
+    MirrorForRtl(close->gameObject());  // at the left end for a right-to-left reader
+    return close;
 }
 
 Transform* CardClip(const char* name, Transform* card, float top) {

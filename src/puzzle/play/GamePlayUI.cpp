@@ -7,19 +7,20 @@
 #include "platform/ui/Text.h"
 #include "puzzle/play/GamePlay.h"
 #include "puzzle/progress/PuzzlePrefs.h"
+#include "ui/LocalizationManager.h"
 
 GamePlayUI* GamePlayUI::Instance() {
     return tl::Singleton<GamePlayUI>::Instance();
 }
 
-const char* GamePlayUI::ReasonText(GameOverReason reason) {
+const char* GamePlayUI::ReasonTag(GameOverReason reason) {
     switch (reason) {
         case GameOverReason::OUT_OF_MOVES:
-            return "Out of moves!";
+            return "txt-out-moves";
         case GameOverReason::BOMB_COUNTER_ZERO:
-            return "The bomb went off!";
+            return "txt-bomb-blast";
         case GameOverReason::TIME_OVER:
-            return "Time is up!";
+            return "txt-time-over";
     }
     return "";
 }
@@ -42,7 +43,7 @@ void GamePlayUI::CloseAlert() {
 }
 
 tl::Routine GamePlayUI::ShowRescueScreen(GameOverReason reason, bool isRescue) {
-    if (txtAlertText) txtAlertText->SetText(ReasonText(reason));
+    LocalizationExtention::SetLocalizedTextForTag(txtAlertText.get(), ReasonTag(reason));
     co_await tl::Wait(0.5f);
     if (alertWindow) alertWindow->SetActive(true);
     co_await tl::Wait(1.5f);

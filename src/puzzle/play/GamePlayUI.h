@@ -28,6 +28,6 @@ class GamePlayUI : public tl::Component {
     tl::Routine ShowRescueScreen(GameOverReason reason, bool isRescue);
     void ShowRescue(GameOverReason reason, bool isRescue);
 
-    // Shown text per reason (until the string tables exist).
-    static const char* ReasonText(GameOverReason reason);
+    // The text tag of each reason's notice.
+    static const char* ReasonTag(GameOverReason reason);
 };

@@ -1,5 +1,6 @@
 #include "scenes/game/ClearEffectsArt.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "puzzle/play/ScoreManager.h"
 #include "scenes/game/GameSceneArt.h"
 #include "sound/GameSounds.h"
+#include "ui/LocalizationManager.h"
+#include "ui/LocalizedText.h"
 #include "ui/UiBuild.h"
 
 namespace {
@@ -30,14 +33,19 @@ constexpr tl::Vector2 kBannerBand{880, 464};
 const char* kScoreNormal = "TLM/ScorePopup/Normal";
 const char* kScoreCombo = "TLM/ScorePopup/Combo";
 
+// A banner is its art with its word in the banner's lettering, in the player's language; a
+// language with a picture of its own for a banner ("LocalizedImages/CODE/banner-N") shows that.
 struct Praise {
     const char* art;
-    const char* word;
+    const char* image;  // the banner's localized-image tag
+    const char* word;   // the word's text tag
 };
 constexpr Praise kPraise[BreakLinesEffect::kBanners] = {
-    {"art/effects/banner-0.svg", "GOOD!"},    {"art/effects/banner-1.svg", "NICE!"},
-    {"art/effects/banner-2.svg", "GREAT!"},   {"art/effects/banner-3.svg", "SUPERB!"},
-    {"art/effects/banner-4.svg", "AMAZING!"},
+    {"art/effects/banner-0.svg", "banner-0", "txt-praise-good"},
+    {"art/effects/banner-1.svg", "banner-1", "txt-praise-nice"},
+    {"art/effects/banner-2.svg", "banner-2", "txt-praise-great"},
+    {"art/effects/banner-3.svg", "banner-3", "txt-praise-superb"},
+    {"art/effects/banner-4.svg", "banner-4", "txt-praise-amazing"},
 };
 
 tl::GameObject* Layer(const char* name, tl::Transform* parent, int order) {
@@ -190,6 +198,7 @@ ClearEffectsParts BuildClearEffects(tl::Transform* root, tl::Transform* board, G
         auto* img = art->AddComponent<tl::Image>();
         img->SetSprite(std::string(kPraise[i].art));
         img->SetRaycastTarget(false);
+        art->AddComponent<LocalizedImage>()->txtTag = kPraise[i].image;
         tl::GameObject* wordGo = tl::GameObject::Create("Word", art->transform());
         wordGo->transform()->SetAnchoredPosition({0, 10});
         wordGo->transform()->SetSizeDelta({560, 150});
@@ -198,11 +207,16 @@ ClearEffectsParts BuildClearEffects(tl::Transform* root, tl::Transform* board, G
         word->SetFont(UiBuild::kInterfaceFont);
         word->SetFontStyle(tl::FontStyle::Bold);
         word->SetFontSize(i == 4 ? 96 : 104);
+        // One line: a long word shrinks to the banner.
+        word->SetWrap(false);
+        word->SetResizeTextMaxSize(i == 4 ? 96 : 104);
+        word->SetResizeTextMinSize(48);
+        word->SetResizeTextForBestFit(true);
         word->SetAlignment(tl::TextAnchor::MiddleCenter);
         word->SetColor(tl::Color::white());
         word->SetOutlineColor(tl::Color(0.12f, 0.06f, 0.3f, 0.9f));
         word->SetOutlineWidth(5);
-        word->SetText(kPraise[i].word);
+        Localize(word, kPraise[i].word);
         banner->SetActive(false);
         effect->img_BreakLines[i] = group;
         effect->clip_BreakLines[i] = GameSounds::Praise(i + 1);
@@ -214,7 +228,16 @@ ClearEffectsParts BuildClearEffects(tl::Transform* root, tl::Transform* board, G
         std::vector<tl::Display::WarmRoot> grown;
         for (const auto& banner : effect->img_BreakLines)
             grown.push_back({banner->gameObject(), effect->showScale});
-        display->Warm(std::move(grown));
+        display->Warm(grown);
+        // A new language gives the banners new words: made ahead again.
+        auto id = std::make_shared<int>(0);
+        *id = LocalizationManager::OnLanguageChangedEvent.AddListener([grown, id](const std::string&) {
+            if (grown.empty() || !grown.front().root.get()) {
+                LocalizationManager::OnLanguageChangedEvent.RemoveListener(*id);  // the scene is gone
+                return;
+            }
+            if (tl::Display* now = tl::Display::Current()) now->Warm(grown);
+        });
     }
 
     tl::GameObject* popups = tl::GameObject::Create("ScorePopups", layer->transform());

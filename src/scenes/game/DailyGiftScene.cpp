@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/core/Object.h"
 #include "platform/ui/Button.h"
@@ -14,6 +15,7 @@
 #include "rewards/TimeDailyGift.h"
 #include "services/AdsControl.h"
 #include "ui/ButtonAnim.h"
+#include "ui/LocalizedText.h"
 #include "ui/UiBuild.h"
 
 using namespace tl;
@@ -57,11 +59,13 @@ Button* Pill(const char* name, Transform* parent, Vector2 pos, Vector2 size, con
     Button* button = MakeButton(img, std::move(onClick));
     float captionX = 0;
     if (icon) {
-        Picture("Icon", img->transform(), icon, {-size.x / 2 + 80, 8}, {78, 78});
+        MirrorForRtl(Picture("Icon", img->transform(), icon, {-size.x / 2 + 80, 8}, {78, 78})->gameObject());
         captionX = 40;
     }
-    Text* text = Label("Caption", img->transform(), {captionX, 8}, {size.x - 2 * captionX - 60, 110}, caption,
-                       60, Color::white());
+    Text* text = Localize(Label("Caption", img->transform(), {captionX, 8}, {size.x - 2 * captionX - 60, 110},
+                                "", 60, Color::white()),
+                          caption);
+    MirrorForRtl(text->gameObject());
     text->SetOutlineWidth(2);
     // One line: a long caption shrinks instead.
     text->SetWrap(false);
@@ -90,16 +94,17 @@ ItemDailyGift* BuildDay(Transform* list, PopupDailyGift* pop, int day, Vector2 p
     item->imgFrameNextDay =
         Sliced(Picture("FrameNextDay", t, "art/gift/frame_next.svg", {0, 0}, {size.x + 26, size.y + 26}), 56);
     const char* icon = gift.rotations > 0 ? kRotationIcon : kBoosterIcon;
-    std::string dayText = "DAY " + std::to_string(day + 1);
+    const std::vector<std::string> dayNumber{std::to_string(day + 1)};
     std::string amount = "x" + std::to_string(Amount(gift));
     if (last) {
         // The week's big gift: wide, its icon beside the words, a gift box at the far end.
         Picture("Box", t, "art/gift/gift_box.svg", {size.x / 2 - 120, 6}, {170, 170});
         item->imgIcon = Picture("Icon", t, icon, {-size.x / 2 + 130, 0}, {150, 150});
-        Label("Day", t, {-20, 44}, {360, 70}, dayText, 50, kGold);
+        Localize(Label("Day", t, {-20, 44}, {360, 70}, "", 50, kGold), "txt-day", dayNumber);
         Label("Amount", t, {-20, -38}, {360, 100}, amount, 72, Color::white())->SetOutlineWidth(3);
     } else {
-        Label("Day", t, {0, size.y / 2 - 42}, {size.x - 20, 60}, dayText, 42, kGold);
+        Localize(Label("Day", t, {0, size.y / 2 - 42}, {size.x - 20, 60}, "", 42, kGold), "txt-day",
+                 dayNumber);
         item->imgIcon = Picture("Icon", t, icon, {0, 6}, {120, 120});
         Label("Amount", t, {0, -size.y / 2 + 46}, {size.x - 20, 70}, amount, 54, Color::white())
             ->SetOutlineWidth(2);
@@ -107,6 +112,7 @@ ItemDailyGift* BuildDay(Transform* list, PopupDailyGift* pop, int day, Vector2 p
     item->imgBGTick = Sliced(Picture("TickBG", t, "art/gift/tick_bg.svg", {0, 0}, size), 50);
     item->imgTick = Picture("Tick", t, "art/gift/tick.svg", {0, 0}, {110, 110});
     item->CheckInfo();
+    MirrorForRtl(tile->gameObject());  // the week reads from the right in a right-to-left language
     return item;
 }
 
@@ -116,15 +122,16 @@ PopupClaimDailySuccess* BuildClaimSuccess(Transform* parent, PopupEndGame* endGa
     pop->popupEndGame = endGame;
     for (const DayGift& g : kGifts)
         pop->lstStringValueItem.push_back(std::to_string(Amount(g)));
-    PopupTitle(card, "GIFT CLAIMED", 76, kGold)->SetOutlineWidth(3);
+    Localize(PopupTitle(card, "", 76, kGold), "txt-gift-claimed")->SetOutlineWidth(3);
     Transform* light = CardClip("LightClip", card, BandCentre(card) - kBandHeight / 2);
     Picture("Light", light, "art/popup/rays.svg", {0, 110}, {640, 640});
     pop->imgItemRotation = Picture("ItemRotation", card, kRotationIcon, {0, 150}, {250, 250});
     pop->imgItemX2Point = Picture("ItemBooster", card, kBoosterIcon, {0, 150}, {250, 250});
     // What the amount counts, shown with its icon.
-    Label("Kind", pop->imgItemRotation->transform(), {0, -320}, {600, 70}, "ROTATIONS", 50, kSoftWhite);
-    Label("Kind", pop->imgItemX2Point->transform(), {0, -320}, {600, 70}, "DOUBLE-SCORE BOOSTERS", 46,
-          kSoftWhite);
+    Localize(Label("Kind", pop->imgItemRotation->transform(), {0, -320}, {600, 70}, "", 50, kSoftWhite),
+             "txt-rotations");
+    Localize(Label("Kind", pop->imgItemX2Point->transform(), {0, -320}, {600, 70}, "", 46, kSoftWhite),
+             "txt-boosters");
     pop->txtValueItem = Label("Value", card, {0, -70}, {600, 140}, "+0", 120, kGold);
     pop->txtValueItem->SetOutlineWidth(4);
     Ref<PopupClaimDailySuccess> ref = pop;
@@ -146,11 +153,11 @@ PopupDailyGift* BuildDailyGift(Transform* parent, AdsControl* ads, PopupEndGame*
     pop->indexDayDailyGift = static_cast<int>(kGifts.size()) - 1;
     Ref<PopupDailyGift> ref = pop;
 
-    PopupTitle(card, "DAILY GIFT", 84, kGold, kBandInset, kCloseRoom)->SetOutlineWidth(3);
+    Localize(PopupTitle(card, "", 84, kGold, kBandInset, kCloseRoom), "txt-daily-gift")->SetOutlineWidth(3);
     MakeButton(PopupClose("DailyGiftClose", card), [ref] {
         if (ref) ref->_OnclickBtnClose();
     });
-    Label("Hint", card, {0, 495}, {780, 70}, "A new gift every day!", 44, kSoftWhite);
+    Localize(Label("Hint", card, {0, 495}, {780, 70}, "", 44, kSoftWhite), "txt-gift-hint");
 
     // The days are the list's only children: a day's place among them is its ID.
     GameObject* list = GameObject::Create("List", card);
@@ -165,14 +172,16 @@ PopupDailyGift* BuildDailyGift(Transform* parent, AdsControl* ads, PopupEndGame*
     pop->lstItemDaily.push_back(BuildDay(list->transform(), pop, 6, {0, -330}, {759, 230}));
 
     pop->btnClaimDaily = Pill("ClaimDaily", card, {-200, -530}, {370, 160}, "art/popup/button_green.svg",
-                              nullptr, "CLAIM", [ref] {
+                              nullptr, "txt-claim", [ref] {
                                   if (ref) ref->_OnclickClaim();
                               });
     AddHeartBeat(pop->btnClaimDaily->gameObject(), {1.07f, 0.98f}, 0.5f, 1.4f);
     pop->btnClaimX2Daily = Pill("ClaimX2Daily", card, {200, -530}, {370, 160}, "art/pause/button_orange.svg",
-                                "art/popup/icon_video.svg", "CLAIM x2", [ref] {
+                                "art/popup/icon_video.svg", "txt-claim-x2", [ref] {
                                     if (ref) ref->_OnclickClaimX2();
                                 });
+    MirrorForRtl(pop->btnClaimDaily->gameObject());
+    MirrorForRtl(pop->btnClaimX2Daily->gameObject());
 
     // Built after the calendar, so it draws over it.
     pop->popupClaimDailySuccess = BuildClaimSuccess(parent, endGame);

@@ -21,6 +21,7 @@
 #include "services/AdsControl.h"
 #include "sound/GameSounds.h"
 #include "ui/ButtonAnim.h"
+#include "ui/LocalizedText.h"
 #include "ui/NumberFont.h"
 #include "ui/UiBuild.h"
 
@@ -34,8 +35,11 @@ Button* MakeButton(const char* name, Transform* parent, Vector2 pos, const std::
     img->SetRaycastTarget(true);
     Button* button = img->gameObject()->AddComponent<Button>();
     button->SetTargetGraphic(img);
-    Picture("Icon", img->transform(), "art/popup/icon_replay.svg", {-170, 8}, {84, 84});
-    Label("Caption", img->transform(), {45, 8}, {320, 120}, caption, 70, Color::white());
+    MirrorForRtl(
+        Picture("Icon", img->transform(), "art/popup/icon_replay.svg", {-170, 8}, {84, 84})->gameObject());
+    MirrorForRtl(
+        Localize(Label("Caption", img->transform(), {45, 8}, {320, 120}, "", 70, Color::white()), caption)
+            ->gameObject());
     return button;
 }
 
@@ -53,7 +57,8 @@ Button* RoundButton(const char* name, Transform* parent, const char* face, const
     Button* button = img->gameObject()->AddComponent<Button>();
     button->SetTargetGraphic(img);
     if (*icon) Picture("Icon", img->transform(), icon, {0, 8}, {110, 110});
-    Label("Caption", img->transform(), {0, -130}, {kRoundSize + 60, 60}, caption, 42, kSoftWhite);
+    Localize(Label("Caption", img->transform(), {0, -130}, {kRoundSize + 60, 60}, "", 42, kSoftWhite),
+             caption);
     return button;
 }
 
@@ -66,10 +71,13 @@ Button* Pill(const char* name, Transform* parent, Vector2 pos, const char* face,
     button->SetTargetGraphic(img);
     float x = 0;
     if (*icon) {
-        Picture("Icon", img->transform(), icon, {-185, 8}, {88, 88});
+        MirrorForRtl(Picture("Icon", img->transform(), icon, {-185, 8}, {88, 88})->gameObject());
         x = 45;
     }
-    Label("Caption", img->transform(), {x, 8}, {380, 120}, caption, 64, Color::white())->SetOutlineWidth(2);
+    Text* text =
+        Localize(Label("Caption", img->transform(), {x, 8}, {380, 120}, "", 64, Color::white()), caption);
+    text->SetOutlineWidth(2);
+    MirrorForRtl(text->gameObject());
     return button;
 }
 
@@ -77,11 +85,10 @@ void BuildTutorialPopup(Transform* parent, PopupEndGame* card) {
     PopupParts p = MakePopup("PopupTutorialDoubleScore", parent, {800, 980});
     auto* pop = p.root->AddComponent<PopupTutorialDoubleScore>();
     pop->popupEndgame = card;
-    PopupTitle(p.card, "DOUBLE SCORE", 80, kGold)->SetOutlineWidth(3);
+    Localize(PopupTitle(p.card, "", 80, kGold), "txt-double-score")->SetOutlineWidth(3);
     Picture("Token", p.card, "art/endgame/token_x2.svg", {0, 175}, {320, 320});
-    Label("Message", p.card, {0, -60}, {680, 150}, "A booster doubles your score.\nThe first one is free!",
-          46, kSoftWhite);
-    Button* free = Pill("FreeX2", p.card, {0, -300}, "art/popup/button_green.svg", "", "FREE x2");
+    Localize(Label("Message", p.card, {0, -60}, {680, 150}, "", 46, kSoftWhite), "txt-booster-first-free");
+    Button* free = Pill("FreeX2", p.card, {0, -300}, "art/popup/button_green.svg", "", "txt-free-x2");
     OnClick(free, pop, &PopupTutorialDoubleScore::_OnclickButtonSound);
     OnClick(free, pop, &PopupTutorialDoubleScore::_OnclickFreeX2);
 }
@@ -90,20 +97,19 @@ void BuildBoosterPopup(Transform* parent, PopupEndGame* card) {
     PopupParts p = MakePopup("PopupDoubleScoreBooster", parent, {800, 1100});
     auto* pop = p.root->AddComponent<PopupDoubleScoreBooster>();
     pop->popupEndgame = card;
-    PopupTitle(p.card, "NO BOOSTER", 72, kGold, kBandInset, kCloseRoom)->SetOutlineWidth(3);
+    Localize(PopupTitle(p.card, "", 72, kGold, kBandInset, kCloseRoom), "txt-no-booster")->SetOutlineWidth(3);
     Image* close = PopupClose("BoosterClose", p.card);
     close->SetRaycastTarget(true);
     Button* closeButton = close->gameObject()->AddComponent<Button>();
     closeButton->SetTargetGraphic(close);
     OnClick(closeButton, pop, &PopupDoubleScoreBooster::_OnclickClose);
     Picture("Token", p.card, "art/endgame/token_x2.svg", {0, 240}, {280, 280});
-    Label("Message", p.card, {0, 30}, {720, 150},
-          "Watch a video for a booster,\nor find more in the daily gift.", 46, kSoftWhite);
+    Localize(Label("Message", p.card, {0, 30}, {720, 150}, "", 46, kSoftWhite), "txt-booster-how");
     OnClick(Pill("BoosterWatch", p.card, {0, -170}, "art/popup/button_green.svg", "art/popup/icon_video.svg",
-                 "WATCH"),
+                 "txt-watch"),
             pop, &PopupDoubleScoreBooster::_OnclickReward);
     Button* daily = Pill("BoosterDailyGift", p.card, {0, -375}, "art/pause/button_orange.svg",
-                         "art/endgame/icon_gift.svg", "DAILY GIFT");
+                         "art/endgame/icon_gift.svg", "txt-daily-gift");
     OnClick(daily, pop, &PopupDoubleScoreBooster::_OnclickShowDaily);
     pop->btnShowDaily = daily->gameObject();
 }
@@ -117,14 +123,14 @@ void BuildFallbackScreen(Transform* parent, GameManager* gm) {
     card->SetType(Image::Type::Sliced);
     if (auto s = card->sprite()) s->SetBorder({100, 110, 100, 100});
     Transform* c = card->transform();
-    Label("Title", c, {0, 340}, {680, 110}, "GAME OVER", 84, Color::white());
-    Label("ScoreLabel", c, {0, 220}, {600, 60}, "SCORE", 48, kSoftWhite);
+    Localize(Label("Title", c, {0, 340}, {680, 110}, "", 84, Color::white()), "txt-game-over");
+    Localize(Label("ScoreLabel", c, {0, 220}, {600, 60}, "", 48, kSoftWhite), "txt-score");
     screen->txtScore = Label("Score", c, {0, 140}, {680, 110}, "0", 96, Color::white());
-    Label("BestLabel", c, {0, 50}, {600, 60}, "BEST", 48, kGold);
+    Localize(Label("BestLabel", c, {0, 50}, {600, 60}, "", 48, kGold), "txt-best");
     screen->txtBestScore = Label("Best", c, {0, -20}, {680, 90}, "0", 72, kGold);
-    Label("CoinLabel", c, {-60, -120}, {300, 70}, "COINS +", 48, kSoftWhite);
+    Localize(Label("CoinLabel", c, {-60, -120}, {300, 70}, "", 48, kSoftWhite), "txt-coins");
     screen->txtCoinReward = Label("Coins", c, {110, -120}, {160, 70}, "0", 56, kGold);
-    Button* replay = MakeButton("GameOverReplay", c, {0, -280}, "REPLAY");
+    Button* replay = MakeButton("GameOverReplay", c, {0, -280}, "txt-replay");
     OnClick(replay, screen, &GameOver::OnClick_Replay);
     Ref<GameManager> gmRef = gm;
     screen->onReplay = [gmRef] {
@@ -152,13 +158,13 @@ PopupEndGame* BuildEndGame(Transform* parent, GameManager* gm, AdsControl* ads) 
     pop->timeInit = 1.0f;
     pop->animcurve = AnimationCurve::EaseInOut(0, 0, 1, 1);
     Ref<PopupEndGame> ref = pop;
-    PopupTitle(p.card, "GAME OVER", 84, Color::white());
+    Localize(PopupTitle(p.card, "", 84, Color::white()), "txt-game-over");
     // The turning rays stay on the card, under its title band.
     Transform* light = CardClip("LightClip", p.card, BandCentre(p.card) - kBandHeight / 2);
     Image* rays = Picture("Light", light, "art/popup/rays.svg", {0, 330}, {760, 760});
     pop->imgLight = rays->transform();
 
-    Text* point = Label("ScoreLabel", p.card, {0, 480}, {600, 70}, "SCORE", 52, kSoftWhite);
+    Text* point = Localize(Label("ScoreLabel", p.card, {0, 480}, {600, 70}, "", 52, kSoftWhite), "txt-score");
     point->SetOutlineColor(Color::FromRGBA8(36, 26, 99));
     point->SetOutlineWidth(3);
     pop->txtPoint = point;
@@ -170,7 +176,7 @@ PopupEndGame* BuildEndGame(Transform* parent, GameManager* gm, AdsControl* ads) 
     labelX2->transform()->SetLocalRotation(-12);
     labelX2->gameObject()->SetActive(false);
     pop->imgLabelX2 = labelX2->gameObject();
-    Label("BestLabel", p.card, {0, 200}, {600, 70}, "BEST", 52, kGold);
+    Localize(Label("BestLabel", p.card, {0, 200}, {600, 70}, "", 52, kGold), "txt-best");
     pop->txtBestScore =
         MakeNumberFont("Best", p.card, {0, 110}, 110, DigitStyle::Gold, NumberFont::Alignment::Center);
 
@@ -179,7 +185,7 @@ PopupEndGame* BuildEndGame(Transform* parent, GameManager* gm, AdsControl* ads) 
     frame->SetType(Image::Type::Sliced);
     if (auto s = frame->sprite()) s->SetBorder({40, 40, 40, 40});
     Transform* f = frame->transform();
-    Label("Caption", f, {0, 36}, {660, 60}, "DOUBLE IT FOR A NEW BEST!", 40, kGold);
+    Localize(Label("Caption", f, {0, 36}, {660, 60}, "", 40, kGold), "txt-double-it");
     pop->txtScoreFake = Label("Now", f, {-190, -20}, {260, 80}, "0", 62, Color::white());
     Picture("Arrow", f, "art/endgame/arrow.svg", {0, -20}, {80, 60});
     pop->txtBestScoreFake = Label("Doubled", f, {190, -20}, {260, 80}, "0", 62, kDoubledPink);
@@ -192,7 +198,7 @@ PopupEndGame* BuildEndGame(Transform* parent, GameManager* gm, AdsControl* ads) 
     row->transform()->SetSizeDelta({kCardW - 2 * kCardRim, kRoundSize});
     pop->buttonRow = row->transform();
     pop->buttonRowStep = 250;
-    Button* x2 = RoundButton("DoubleScore", row->transform(), "art/endgame/button_x2.svg", "", "DOUBLE");
+    Button* x2 = RoundButton("DoubleScore", row->transform(), "art/endgame/button_x2.svg", "", "txt-double");
     x2->onClick.AddListener([ref] {
         if (ref) ref->_OnclickBtnSoundX2Score();
     });
@@ -205,19 +211,19 @@ PopupEndGame* BuildEndGame(Transform* parent, GameManager* gm, AdsControl* ads) 
     badge->gameObject()->SetActive(false);
     pop->imgCircleValueX2 = badge->gameObject();
     Button* gift = RoundButton("DailyGift", row->transform(), "art/endgame/button_round.svg",
-                               "art/endgame/icon_gift.svg", "GIFT");
+                               "art/endgame/icon_gift.svg", "txt-gift");
     AddVibrate(gift->gameObject(), 8, 160, 2, 4);
     gift->onClick.AddListener([ref] {
         if (ref) ref->_OnclickBtnDailyGIft();
     });
     pop->btnDailyGift = gift->gameObject();
     Button* board = RoundButton("LeaderboardButton", row->transform(), "art/endgame/button_round.svg",
-                                "art/endgame/icon_leaderboard.svg", "RANKING");
+                                "art/endgame/icon_leaderboard.svg", "txt-ranking");
     board->onClick.AddListener([ref] {
         if (ref) ref->OnClick_Leaderboard();
     });
     pop->btnLeaderboard = board->gameObject();
-    Button* more = RoundButton("MoreGame", row->transform(), "art/endgame/button_round.svg", "", "MORE");
+    Button* more = RoundButton("MoreGame", row->transform(), "art/endgame/button_round.svg", "", "txt-more");
     more->onClick.AddListener([ref] {
         if (ref) ref->OnClick_MoreGame();
     });
@@ -234,7 +240,7 @@ PopupEndGame* BuildEndGame(Transform* parent, GameManager* gm, AdsControl* ads) 
     Image* ring = Picture("Ring", hint->transform(), "art/tutorial/button-highlight.svg", {0, 0}, {300, 300});
     AddHeartBeat(ring->gameObject(), {1.1f, 0.96f}, 0.6f, 0.8f);  // breathes, then rests
     Image* bubble = Picture("Bubble", hint->transform(), "art/endgame/tag_free.svg", {0, 170}, {200, 100});
-    Label("Word", bubble->transform(), {0, 10}, {180, 60}, "FREE!", 44, Color::white());
+    Localize(Label("Word", bubble->transform(), {0, 10}, {180, 60}, "", 44, Color::white()), "txt-free");
     hint->SetActive(false);
     pop->TutorialX2 = hint;
     // The hand that points at the double button with the invitation.
@@ -247,7 +253,7 @@ PopupEndGame* BuildEndGame(Transform* parent, GameManager* gm, AdsControl* ads) 
     hand->gameObject()->SetActive(false);
     pop->imgHandClickDouble = hand->gameObject();
 
-    Button* replay = MakeButton("Replay", p.card, {0, kReplayY}, "REPLAY");
+    Button* replay = MakeButton("Replay", p.card, {0, kReplayY}, "txt-replay");
     AddHeartBeat(replay->gameObject(), {1.07f, 0.98f}, 0.5f, 1.6f);
     replay->onClick.AddListener([ref] {
         if (ref) ref->OnClick_Replay();
@@ -266,7 +272,7 @@ PopupLeaderboardFake* BuildCelebration(Transform* parent, PopupEndGame* endGame)
     Image* burst = Picture("Burst", panel->transform(), "art/popup/rays.svg", {0, 120}, {1000, 1000});
     Image* crown = Picture("Crown", panel->transform(), "art/popup/crown.svg", {0, 160}, {4.8f, 3.6f});
     crown->transform()->SetLocalScale({0, 0, 1});
-    Label("NewBest", panel->transform(), {0, -180}, {1000, 140}, "NEW BEST!", 110, kGold);
+    Localize(Label("NewBest", panel->transform(), {0, -180}, {1000, 140}, "", 110, kGold), "txt-new-best");
     for (int i = 0; i < 6; ++i) {
         float a = i * 60.0f * kDeg2Rad;
         Picture("Sparkle", burst->transform(), "art/popup/sparkle.svg",
@@ -286,7 +292,7 @@ PopupLeaderboardFake* BuildCelebration(Transform* parent, PopupEndGame* endGame)
     pop->clipNewBestScore = GameSounds::Get("best");
     pop->effectClipBestScore = GameSounds::Get("praise3");
     Picture("Crown", p.card, "art/popup/crown.svg", {0, 620 + kCrownReach - 90}, {240, 180});
-    PopupTitle(p.card, "NEW BEST SCORE", 72, kGold, kBandDown);
+    Localize(PopupTitle(p.card, "", 72, kGold, kBandDown), "txt-new-best-score");
     pop->numberScore =
         MakeNumberFont("Score", p.card, {0, 315}, 140, DigitStyle::Gold, NumberFont::Alignment::Center);
 
@@ -324,7 +330,7 @@ PopupLeaderboardFake* BuildCelebration(Transform* parent, PopupEndGame* endGame)
         guest->endPoint = {0, y};
         pop->playerGuests.push_back(guest);
     }
-    Button* ok = MakeButton("OK", p.card, {0, -460}, "OK");
+    Button* ok = MakeButton("OK", p.card, {0, -460}, "txt-ok");
     ok->transform()->Find("Icon")->gameObject()->SetActive(false);
     ok->transform()->Find("Caption")->SetAnchoredPosition({0, 8});
     Ref<PopupLeaderboardFake> ref = pop;

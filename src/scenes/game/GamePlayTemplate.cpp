@@ -39,6 +39,7 @@
 #include "scenes/game/ShapeFit.h"
 #include "scenes/game/TutorialLayout.h"
 #include "sound/GameSounds.h"
+#include "ui/LocalizedText.h"
 #include "ui/UiBuild.h"
 #include "ui/ThemeManager.h"
 
@@ -203,7 +204,7 @@ GameObject* BuildGamePlay(Transform* parent) {
     // The best score reads "BEST 2480": the caption ends left of the middle, the digits start right of it.
     score->txtBestScore =
         MakeNumberFont("Best", root->transform(), {0, 0}, 56, DigitStyle::Gold, NumberFont::Alignment::Left);
-    Text* bestCaption = Label("BestCaption", root->transform(), {0, 0}, {220, 60}, "BEST", 40, kGold);
+    Text* bestCaption = Localize(Label("BestCaption", root->transform(), {0, 0}, {220, 60}, "", 40, kGold), "txt-best");
     bestCaption->SetAlignment(TextAnchor::MiddleRight);
     bestCaption->transform()->SetPivot({1, 0.5f});
     score->txtScore = MakeNumberFont("Score", root->transform(), {0, 0}, 120, DigitStyle::White,

@@ -29,9 +29,9 @@ ButtonLanguage* LanguageButton(Transform* list) {
     Image* img = Picture("Language", list, "art/language/row.svg", {0, 0}, kCell);
     auto* entry = img->gameObject()->AddComponent<ButtonLanguage>();
     Image* lit = Picture("Selected", img->transform(), "art/language/row_selected.svg", {0, 0}, kCell);
-    Picture("Tick", lit->transform(), "art/music/tick.svg", {kCell.x / 2 - 50, 3}, {56, 56});
+    Picture("Tick", lit->transform(), "art/music/tick.svg", {kCell.x / 2 - 38, 3}, {46, 46});
     lit->gameObject()->SetActive(false);
-    Text* name = Label("Name", img->transform(), {0, 5}, {kCell.x - 130, 90}, "", 48, Color::white());
+    Text* name = Label("Name", img->transform(), {-6, 5}, {kCell.x - 84, 90}, "", 48, Color::white());
     name->SetWrap(false);
     name->SetResizeTextForBestFit(true);
     name->SetResizeTextMaxSize(48);

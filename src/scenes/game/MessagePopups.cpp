@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "ui/LocalizedText.h"
 #include "ui/UiBuild.h"
 
 using namespace tl;
@@ -15,14 +16,6 @@ using namespace UiBuild;
 
 namespace {
 
-// Every text of these popups, in English until the game has languages.
-namespace Texts {
-constexpr const char* kLoading = "LOADING";
-constexpr const char* kNoInternetTitle = "NO CONNECTION";
-constexpr const char* kNoInternetMessage = "Connect to the internet, then tap OK.";
-constexpr const char* kOk = "OK";
-}  // namespace Texts
-
 // The green OK pill, pressing into handler while target lives.
 template <typename T>
 void OkButton(const char* name, Transform* card, Vector2 pos, T* target, void (T::*handler)()) {
@@ -30,7 +23,7 @@ void OkButton(const char* name, Transform* card, Vector2 pos, T* target, void (T
     img->SetRaycastTarget(true);
     Button* button = img->gameObject()->AddComponent<Button>();
     button->SetTargetGraphic(img);
-    Label("Caption", img->transform(), {0, 8}, {400, 120}, Texts::kOk, 72, Color::white())
+    Localize(Label("Caption", img->transform(), {0, 8}, {400, 120}, "", 72, Color::white()), "txt-ok")
         ->SetOutlineWidth(2);
     Ref<T> ref = target;
     button->onClick.AddListener([ref, handler] {
@@ -42,7 +35,7 @@ PopupLoading* BuildLoading(Transform* parent) {
     auto [root, card] = MakePopup("PopupLoading", parent, {480, 480});
     auto* pop = root->AddComponent<PopupLoading>();
     pop->imgLoading = Picture("Spinner", card, "art/popup/spinner.svg", {0, 40}, {250, 250})->transform();
-    Label("Caption", card, {0, -160}, {420, 80}, Texts::kLoading, 52, kSoftWhite);
+    Localize(Label("Caption", card, {0, -160}, {420, 80}, "", 52, kSoftWhite), "txt-loading");
     return pop;
 }
 
@@ -57,9 +50,9 @@ PopupMessage* BuildMessage(Transform* parent) {
 PopupNoInternet* BuildNoInternet(Transform* parent) {
     auto [root, card] = MakePopup("PopupNoInternet", parent, {800, 1000});
     auto* pop = root->AddComponent<PopupNoInternet>();
-    PopupTitle(card, Texts::kNoInternetTitle, 84, kGold)->SetOutlineWidth(3);
+    Localize(PopupTitle(card, "", 84, kGold), "txt-no-connection")->SetOutlineWidth(3);
     Picture("Icon", card, "art/popup/no_connection.svg", {0, 190}, {260, 260});
-    Label("Message", card, {0, -70}, {700, 160}, Texts::kNoInternetMessage, 54, kSoftWhite);
+    Localize(Label("Message", card, {0, -70}, {700, 160}, "", 54, kSoftWhite), "txt-no-connection-message");
     OkButton("NoInternetOk", card, {0, -290}, pop, &PopupNoInternet::OnClick_OK);
     return pop;
 }

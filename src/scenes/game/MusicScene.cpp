@@ -12,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "sound/GameSounds.h"
+#include "ui/LocalizedText.h"
 #include "ui/UiBuild.h"
 
 using namespace tl;
@@ -19,15 +20,6 @@ using namespace tl;
 using namespace UiBuild;
 
 namespace {
-
-// Every text of the chooser, in English until the game has languages.
-namespace Texts {
-constexpr const char* kTitle = "MUSIC";
-constexpr const char* kAll = "ALL TRACKS";
-constexpr const char* kCustom = "CUSTOM";
-constexpr const char* kOk = "OK";
-constexpr const char* kHint = "Tap to play every track";
-}  // namespace Texts
 
 // The rows as placed: every track ticked, so a fresh install plays them all.
 constexpr bool kRowsTicked = true;
@@ -63,9 +55,10 @@ Image* Choice(const char* name, Transform* card, float x, float y, const char* c
     Picture("Slot", img->transform(), "art/music/choice_slot.svg", slot, {72, 72});
     Image* mark = Picture("Mark", img->transform(), "art/music/choice_mark.svg", slot, {72, 72});
     mark->gameObject()->SetActive(false);
-    OneLine(
-        Label("Caption", img->transform(), {45, 6}, {kChoiceWidth - 120, 100}, caption, 46, Color::white()),
-        46)
+    OneLine(Localize(Label("Caption", img->transform(), {45, 6}, {kChoiceWidth - 120, 100}, "", 46,
+                           Color::white()),
+                     caption),
+            46)
         ->SetOutlineWidth(2);
     return mark;
 }
@@ -142,7 +135,7 @@ PopupMusic* BuildMusicScene(Transform* popupParent) {
     auto* pop = root->AddComponent<PopupMusic>();
     pop->sprClickPlay = Sprite::Load("art/music/preview_play.svg");
     pop->sprClickStop = Sprite::Load("art/music/preview_stop.svg");
-    PopupTitle(card, Texts::kTitle, 90, kGold)->SetOutlineWidth(3);
+    Localize(PopupTitle(card, "", 90, kGold), "txt-music")->SetOutlineWidth(3);
 
     const float choiceY = top - 265;
     const float firstRowY = choiceY - kChoiceHeight / 2 - 50 - kRowHeight / 2;
@@ -152,11 +145,12 @@ PopupMusic* BuildMusicScene(Transform* popupParent) {
         pop->lstTogglePopupMusicMain.push_back(Row(rows->transform(), i, firstRowY - i * kRowStep, pop));
 
     pop->imgCheckMarkNone =
-        Choice("MusicCustom", card, kChoiceX, choiceY, Texts::kCustom, pop, &PopupMusic::_OnclickNone);
+        Choice("MusicCustom", card, kChoiceX, choiceY, "txt-custom", pop, &PopupMusic::_OnclickNone);
     const float okY = firstRowY - (count - 1) * kRowStep - kRowHeight / 2 - 50 - kOkHeight / 2;
     Image* ok = Picture("MusicOK", card, "art/popup/button_green.svg", {0, okY}, {440, kOkHeight});
     OnClick(MakeButton(ok), pop, &PopupMusic::_OnclickBtnOK);
-    Label("Caption", ok->transform(), {0, 7}, {400, 110}, Texts::kOk, 68, Color::white())->SetOutlineWidth(2);
+    Localize(Label("Caption", ok->transform(), {0, 7}, {400, 110}, "", 68, Color::white()), "txt-ok")
+        ->SetOutlineWidth(2);
 
     // The hint dims the whole screen, and takes every touch, but for the all-tracks choice
     // drawn above it.
@@ -166,7 +160,7 @@ PopupMusic* BuildMusicScene(Transform* popupParent) {
     dim->gameObject()->SetActive(false);
     pop->imgTutorialBG = dim;
     pop->imgCheckMarkAll =
-        Choice("MusicAll", card, -kChoiceX, choiceY, Texts::kAll, pop, &PopupMusic::_OnclickAll);
+        Choice("MusicAll", card, -kChoiceX, choiceY, "txt-all-tracks", pop, &PopupMusic::_OnclickAll);
 
     GameObject* hint = GameObject::Create("MusicHint", card);
     const float allBottom = choiceY - kChoiceHeight / 2;
@@ -175,8 +169,9 @@ PopupMusic* BuildMusicScene(Transform* popupParent) {
             {128, 128});
     Image* bubble = Picture("Bubble", hint->transform(), "art/music/hint_bubble.svg",
                             {-kChoiceX + 105, allBottom - 200}, {600, 180});
-    OneLine(Label("Caption", bubble->transform(), {0, -14}, {540, 100}, Texts::kHint, 46,
-                  Color::FromRGBA8(60, 36, 120)),
+    OneLine(Localize(Label("Caption", bubble->transform(), {0, -14}, {540, 100}, "", 46,
+                           Color::FromRGBA8(60, 36, 120)),
+                     "txt-music-hint"),
             46);
     hint->SetActive(false);
     pop->allTutoriall = hint;

@@ -36,7 +36,7 @@ Button* PillButton(const char* name, Transform* parent, Vector2 pos, const char*
     button->SetTargetGraphic(img);
     MirrorForRtl(Picture("Icon", img->transform(), icon, {-190, 8}, {80, 80})->gameObject());
     Text* text =
-        Localize(Label("Caption", img->transform(), {40, 8}, {420, 120}, "", 68, Color::white()), caption);
+        Localize(Label("Caption", img->transform(), {55, 8}, {400, 120}, "", 68, Color::white()), caption);
     text->SetOutlineWidth(2);
     MirrorForRtl(text->gameObject());
     return button;
@@ -63,7 +63,6 @@ ButtonSwitch* Switch(const char* name, Transform* parent, Vector2 pos, const cha
         if (ref) ref->OnClick_ChangeState();
     });
     Localize(Label("Caption", img->transform(), {0, -145}, {kRoundStep, 80}, "", 52, kSoftWhite), caption);
-    MirrorForRtl(img->gameObject());
     return sw;
 }
 
@@ -112,8 +111,8 @@ PopupPause* BuildPausePopup(Transform* parent, GameManager* gm, AdsControl* ads,
     pop->btnMusic = Switch("MusicSwitch", card, {-1.5f * kRoundStep, kRoundY}, "txt-music",
                            "art/pause/switch_music_on.svg", "art/pause/switch_music_off.svg");
     // The music chooser, beside the music switch, with its news badge.
-    Image* chooser =
-        Picture("ChooseMusic", card, "art/music/button_tracks.svg", {-0.5f * kRoundStep, kRoundY}, {kRoundSize, kRoundSize});
+    Image* chooser = Picture("ChooseMusic", card, "art/music/button_tracks.svg",
+                             {-0.5f * kRoundStep, kRoundY}, {kRoundSize, kRoundSize});
     chooser->SetRaycastTarget(true);
     Button* choose = chooser->gameObject()->AddComponent<Button>();
     choose->SetTargetGraphic(chooser);
@@ -126,6 +125,9 @@ PopupPause* BuildPausePopup(Transform* parent, GameManager* gm, AdsControl* ads,
     pop->btnSound = Switch("SoundSwitch", card, {0.5f * kRoundStep, kRoundY}, "txt-sound",
                            "art/pause/switch_sound_on.svg", "art/pause/switch_sound_off.svg");
     BuildThemeButton(card, {1.5f * kRoundStep, kRoundY});
+    // A right-to-left reader meets the row from the right.
+    for (const char* name : {"MusicSwitch", "ChooseMusic", "SoundSwitch", "ThemeSwitch"})
+        if (Transform* round = card->Find(name)) MirrorForRtl(round->gameObject());
     Ref<PopupPause> ref = pop;
     pop->btnMusic->OnClick.AddListener([ref] {
         if (ref) ref->OnClick_Music();

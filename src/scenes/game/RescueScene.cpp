@@ -13,6 +13,7 @@
 #include "services/AdsControl.h"
 #include "sound/GameSounds.h"
 #include "ui/ButtonAnim.h"
+#include "ui/LocalizedText.h"
 #include "ui/MenuAnim.h"
 #include "ui/UiBuild.h"
 
@@ -38,11 +39,11 @@ PopupRescue* BuildRescuePopup(tl::Transform* parent, AdsControl* ads) {
     pop->clipClock = GameSounds::Get("tick");
     tl::Ref<PopupRescue> ref(pop);
 
-    PopupTitle(card, "SECOND CHANCE", 68, kGold, kBandInset, kCloseRoom);
+    Localize(PopupTitle(card, "", 68, kGold, kBandInset, kCloseRoom), "txt-second-chance");
     Picture("Clock", card, "art/popup/clock_ring.svg", {0, 170}, {300, 300});
     pop->txtTime =
         MakeNumberFont("Time", card, {0, 170}, 150, DigitStyle::White, NumberFont::Alignment::Center);
-    Label("ScoreLabel", card, {0, -40}, {600, 70}, "SCORE", 52, kSoftWhite);
+    Localize(Label("ScoreLabel", card, {0, -40}, {600, 70}, "", 52, kSoftWhite), "txt-score");
     pop->txtScore =
         MakeNumberFont("Score", card, {0, -130}, 96, DigitStyle::Gold, NumberFont::Alignment::Center);
 
@@ -51,8 +52,12 @@ PopupRescue* BuildRescuePopup(tl::Transform* parent, AdsControl* ads) {
         if (ref) ref->OnClick_Rescue();
     });
     AddHeartBeat(rescue->gameObject(), {1.08f, 0.97f}, 0.6f, 0.9f);
-    Picture("Icon", rescue->transform(), "art/popup/icon_video.svg", {-170, 8}, {96, 96});
-    Label("Caption", rescue->transform(), {50, 8}, {380, 120}, "RESCUE", 70, tl::Color::white());
+    MirrorForRtl(
+        Picture("Icon", rescue->transform(), "art/popup/icon_video.svg", {-170, 8}, {96, 96})->gameObject());
+    MirrorForRtl(
+        Localize(Label("Caption", rescue->transform(), {50, 8}, {380, 120}, "", 70, tl::Color::white()),
+                 "txt-rescue")
+            ->gameObject());
 
     tl::Image* close = PopupClose("RescueClose", card);
     MakeButton(close, [ref] {

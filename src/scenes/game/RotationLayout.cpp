@@ -12,6 +12,7 @@
 #include "puzzle/hold/SaveBlockParent.h"
 #include "puzzle/rotation/ShapeParent.h"
 #include "puzzle/rotation/ShapeRotationControl.h"
+#include "ui/LocalizedText.h"
 #include "ui/MenuAnim.h"
 #include "ui/ThemeManager.h"
 #include "ui/UiBuild.h"
@@ -102,15 +103,17 @@ void BuildBadges(Transform* tray, Transform* holdArea, ShapeRotationControl* rot
 
 void BuildOffer(Transform* root, ShapeRotationControl* rotation) {
     auto [popup, c] = MakePopup("PopupBuyRotation", root, {760, 900});
-    PopupTitle(c, "MORE TURNS", 78, kGold, kBandInset, kCloseRoom);
+    Localize(PopupTitle(c, "", 78, kGold, kBandInset, kCloseRoom), "txt-more-turns");
     Picture("Icon", c, "art/rotation/offer-icon.svg", {0, 140}, {280, 280});
     std::string add = std::to_string(rotation->numberRotationAdd);
-    Label("Body", c, {0, -90}, {660, 150}, "Watch a short video\nfor " + add + " more turns", 50, kSoftWhite);
+    Localize(Label("Body", c, {0, -90}, {660, 150}, "", 50, kSoftWhite), "txt-more-turns-body", {add});
 
     Image* buy = Picture("Buy", c, "art/popup/button_green.svg", {0, -280}, {440, 170});
     Clickable(buy, rotation, [](ShapeRotationControl* r) { r->OnClick_Buy(); });
-    Picture("Icon", buy->transform(), "art/popup/icon_video.svg", {-100, 8}, {84, 84});
-    Label("Caption", buy->transform(), {50, 8}, {240, 120}, "+" + add, 76, Color::white());
+    MirrorForRtl(
+        Picture("Icon", buy->transform(), "art/popup/icon_video.svg", {-100, 8}, {84, 84})->gameObject());
+    MirrorForRtl(
+        Label("Caption", buy->transform(), {50, 8}, {240, 120}, "+" + add, 76, Color::white())->gameObject());
 
     Image* close = PopupClose("Close", c);
     Clickable(close, rotation, [](ShapeRotationControl* r) { r->OnClick_CloseBuy(); });
