@@ -61,6 +61,10 @@ Board& GetBoard(bool postgres, int64_t n) {
                      [](const auto& x, const auto& y) { return x.score > y.score; });
     for (const auto& r : rows)
         b.byRank.push_back(r.deviceId);
+    // The first reads after a big write pay for it once (the log is checkpointed, pages come
+    // back into the cache): not what a fetch costs.
+    for (size_t i = 0; i < b.byRank.size(); i += b.byRank.size() / 20 + 1)
+        b.store->Find(b.mode, b.byRank[i]);
     return boards.emplace(key, std::move(b)).first->second;
 }
 

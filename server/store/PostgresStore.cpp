@@ -211,16 +211,18 @@ void PostgresStore::SubmitMany(const std::string& mode, const std::vector<Leader
             "CREATE TEMP TABLE tsrv_bulk (ord BIGINT, device_id TEXT COLLATE \"C\", name TEXT COLLATE \"C\","
             " score BIGINT) ON COMMIT DROP;"
             "CREATE TEMP TABLE tsrv_bulk_chg (device_id TEXT COLLATE \"C\", name TEXT COLLATE \"C\","
-            " new_score BIGINT, old_score BIGINT, seq BIGINT) ON COMMIT DROP;"
+            " new_score BIGINT, old_score BIGINT, old_name TEXT COLLATE \"C\", seq BIGINT) ON COMMIT DROP;"
             "CREATE TEMP TABLE tsrv_bulk_delta (level INTEGER, bucket BIGINT, n BIGINT) ON COMMIT DROP");
         s.CopyIn("COPY tsrv_bulk (ord, device_id, name, score) FROM STDIN", data);
+        s.Script("ANALYZE tsrv_bulk");
         // Per device: the best score, the row that first reached it, the last name; a new
         // sequence number where the entry is created or raised, given in the rows' order.
         s.Params(
             "INSERT INTO tsrv_bulk_chg"
-            " SELECT device_id, name, new_score, old_score,"
+            " SELECT device_id, name, new_score, old_score, old_name,"
             "  CASE WHEN old_score IS NULL OR new_score > old_score THEN nextval('leaderboard_seq') END"
-            " FROM (SELECT b.device_id, l.name, b.score AS new_score, e.score AS old_score"
+            " FROM (SELECT b.device_id, l.name, b.score AS new_score, e.score AS old_score, e.name AS "
+            "old_name"
             "  FROM (SELECT DISTINCT ON (device_id) device_id, score, ord FROM tsrv_bulk"
             "        ORDER BY device_id, score DESC, ord) b"
             "  JOIN (SELECT DISTINCT ON (device_id) device_id, name FROM tsrv_bulk ORDER BY device_id, ord "
@@ -229,23 +231,25 @@ void PostgresStore::SubmitMany(const std::string& mode, const std::vector<Leader
             "  LEFT JOIN leaderboard_entries e ON e.mode = $1::text AND e.device_id = b.device_id"
             "  ORDER BY b.ord) j",
             modeOnly);
-        s.Script("ANALYZE tsrv_bulk_chg");
         // No other writer can add an entry while the table is locked: new ones are plain inserts.
         s.Params(
             "INSERT INTO leaderboard_entries (mode, device_id, name, score, reached_at_ms, seq)"
             " SELECT $1::text, device_id, name, new_score, $2::bigint, seq FROM tsrv_bulk_chg"
             " WHERE old_score IS NULL ORDER BY device_id",
             {mode, std::to_string(nowMs)});
+        // Existing entries that change go through the primary key one by one (an upsert that
+        // always conflicts): a join here could be planned from statistics of a board far smaller
+        // than the one just loaded. A kept entry (seq -1) changes its name only.
         s.Params(
-            "UPDATE leaderboard_entries e SET name = c.name, score = c.new_score, reached_at_ms = $2::bigint,"
-            " seq = c.seq FROM tsrv_bulk_chg c"
-            " WHERE e.mode = $1::text AND e.device_id = c.device_id AND c.new_score > c.old_score",
+            "INSERT INTO leaderboard_entries AS e (mode, device_id, name, score, reached_at_ms, seq)"
+            " SELECT $1::text, device_id, name, new_score, $2::bigint, COALESCE(seq, -1) FROM tsrv_bulk_chg"
+            " WHERE old_score IS NOT NULL AND (seq IS NOT NULL OR name <> old_name) ORDER BY device_id"
+            " ON CONFLICT (mode, device_id) DO UPDATE SET name = excluded.name,"
+            " score = CASE WHEN excluded.seq < 0 THEN e.score ELSE excluded.score END,"
+            " reached_at_ms = CASE WHEN excluded.seq < 0 THEN e.reached_at_ms ELSE excluded.reached_at_ms "
+            "END,"
+            " seq = CASE WHEN excluded.seq < 0 THEN e.seq ELSE excluded.seq END",
             {mode, std::to_string(nowMs)});
-        s.Params(
-            "UPDATE leaderboard_entries e SET name = c.name FROM tsrv_bulk_chg c"
-            " WHERE e.mode = $1::text AND e.device_id = c.device_id AND c.old_score IS NOT NULL"
-            " AND c.new_score <= c.old_score AND e.name <> c.name",
-            modeOnly);
         // The count tree's changes, level 0 from the rows, each level above from the one below.
         s.Script(
             "INSERT INTO tsrv_bulk_delta SELECT 0, bucket, SUM(d) FROM ("
