@@ -31,7 +31,8 @@ class TopCache {
     explicit TopCache(std::chrono::milliseconds ttl = std::chrono::milliseconds(1000)) : ttl_(ttl) {}
 
     // The top rows of the mode (index into kModes), read through `load` when no fresh copy is
-    // kept. Only one caller loads a mode at a time; the others wait for its answer.
+    // kept. An expired copy is served while one caller reads the next; with no copy at all one
+    // caller loads and the others wait for its answer.
     std::shared_ptr<const TopBoard> Get(size_t mode, const std::function<TopBoard()>& load);
     // After a write of `score` by `deviceId`: drops the copy unless the write cannot have
     // changed it (a score below the last kept row, from a device not among the kept rows).
@@ -44,6 +45,7 @@ class TopCache {
         std::shared_ptr<const TopBoard> board;
         std::chrono::steady_clock::time_point at;
         uint64_t generation = 0;  // raised by every drop, so a load that raced a write is not kept
+        bool refreshing = false;  // one caller is reading a newer copy of a board that expired
     };
     std::chrono::milliseconds ttl_;
     std::array<Slot, std::size(kModes)> slots_;

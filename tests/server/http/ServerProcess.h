@@ -57,7 +57,7 @@ class ServerProcess {
         const std::string prefix = "listening on http://127.0.0.1:";
         if (firstLine_.rfind(prefix, 0) == 0) port_ = std::stoi(firstLine_.substr(prefix.size()));
         // Wait until the store is open, so tests start on a ready server.
-        for (int i = 0; port_ && i < 200 && !Ready(); ++i)
+        for (int i = 0; port_ && i < 2000 && !Ready(); ++i)
             usleep(10'000);
     }
     // A server that ends badly (a sanitizer report, a crash on stop) fails the test it served.
