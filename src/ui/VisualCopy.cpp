@@ -47,6 +47,7 @@ void CopyText(const Text* from, GameObject* to) {
     t->SetResizeTextMinSize(from->resizeTextMinSize());
     t->SetResizeTextMaxSize(from->resizeTextMaxSize());
     t->SetResizeTextForBestFit(from->resizeTextForBestFit());
+    t->SetShrinkToFit(from->shrinkToFit());
     t->SetColor(from->color());
     t->SetText(from->text());
     t->SetRaycastTarget(false);
