@@ -167,4 +167,30 @@ TEST_F(LeaderboardApi, TheThirtyFirstSubmissionInAMinuteIsRefused) {
     EXPECT_EQ(Fetch(c, "other").body["MyRank"]["id_seq"], 0);
 }
 
+TEST_F(LeaderboardApi, ForwardedForNamesTheClientOnlyBehindATrustedProxy) {
+    // Each submission from a new device, so only the per-address limit (2 here) can refuse.
+    auto submitAs = [](httplib::Client& c, const std::string& forwardedFor, int n) {
+        httplib::Headers h = {{"X-Forwarded-For", forwardedFor}};
+        auto r = c.Post("/api/leaderboard/submit", h, Body("dev" + std::to_string(n), "Ann", n).dump(),
+                        "application/json");
+        return r ? r->status : 0;
+    };
+    {
+        ServerProcess proxied(tmp / "proxied", {"--trust-proxy", "--submit-limit", "2"});
+        ASSERT_NE(proxied.port(), 0) << proxied.Log();
+        httplib::Client c("127.0.0.1", proxied.port());
+        // The proxy's own entry is the last one; what the client wrote before it is its own word.
+        EXPECT_EQ(submitAs(c, "10.0.0.1", 1), 200);
+        EXPECT_EQ(submitAs(c, "6.6.6.6, 10.0.0.1", 2), 200);
+        EXPECT_EQ(submitAs(c, "7.7.7.7, 10.0.0.1", 3), 429);
+        EXPECT_EQ(submitAs(c, "10.0.0.2", 4), 200);
+    }
+    ServerProcess direct(tmp / "direct", {"--submit-limit", "2"});
+    ASSERT_NE(direct.port(), 0) << direct.Log();
+    httplib::Client c("127.0.0.1", direct.port());
+    EXPECT_EQ(submitAs(c, "10.0.0.1", 1), 200);
+    EXPECT_EQ(submitAs(c, "10.0.0.2", 2), 200);
+    EXPECT_EQ(submitAs(c, "10.0.0.3", 3), 429) << "without --trust-proxy the header is not believed";
+}
+
 }  // namespace
