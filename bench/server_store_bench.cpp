@@ -59,10 +59,12 @@ Board& GetBoard(bool postgres, int64_t n) {
             static_cast<long long>(n), s);
     std::stable_sort(rows.begin(), rows.end(),
                      [](const auto& x, const auto& y) { return x.score > y.score; });
-    for (const auto& r : rows)
-        b.byRank.push_back(r.deviceId);
+    for (auto& r : rows)
+        b.byRank.push_back(std::move(r.deviceId));
     // The first reads after a big write pay for it once (the log is checkpointed, pages come
-    // back into the cache): not what a fetch costs.
+    // back into the cache, the allocator sorts out the million rows just freed): not what a
+    // fetch costs.
+    rows = {};
     for (size_t i = 0; i < b.byRank.size(); i += b.byRank.size() / 20 + 1)
         b.store->Find(b.mode, b.byRank[i]);
     return boards.emplace(key, std::move(b)).first->second;
