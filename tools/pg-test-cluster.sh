@@ -39,6 +39,8 @@ case "$cmd" in
     dir=$(cd "$dir" && pwd)
     if [ ${#run[@]} -gt 0 ]; then chown postgres: "$dir"; fi
     chmod 700 "$dir"
+    # The postgres user may not be allowed into the caller's folder.
+    cd "$dir"
     if ! "${run[@]}" "$bin/initdb" -D "$dir/data" -U tsrv --auth=trust -E UTF8 --locale=C.UTF-8 -N \
       >"$dir/initdb.log" 2>&1; then
       echo "pg-test-cluster: initdb failed:" >&2
@@ -61,6 +63,8 @@ case "$cmd" in
     echo "postgresql://tsrv@/$name?host=$dir&port=$port"
     ;;
   stop)
+    if [ -d "$dir" ]; then dir=$(cd "$dir" && pwd); fi
+    cd /
     if [ -d "$dir/data" ]; then
       "${run[@]}" "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
     fi
