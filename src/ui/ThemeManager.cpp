@@ -304,12 +304,18 @@ bool Has(GameObject* go) {
 int TagObject(GameObject* go) {
     int tagged = 0;
     if (Text* text = go->GetComponent<Text>(); text && !Has<UIFontColor>(go)) {
+        const char* tag = nullptr;
         for (const ColourRule& r : kTextRules)
             if (text->color() == r.colour) {
-                go->AddComponent<UIFontColor>()->UIColorTag = r.tag;
-                ++tagged;
+                tag = r.tag;
                 break;
             }
+        // A white popup title sits on its band, which the light theme lightens.
+        if (!tag && go->name == "Title" && text->color() == Color::white()) tag = "TextTitle";
+        if (tag) {
+            go->AddComponent<UIFontColor>()->UIColorTag = tag;
+            ++tagged;
+        }
     }
     if (Image* image = go->GetComponent<Image>()) {
         if (image->sprite() && !Has<UIImageSprite>(go)) {
@@ -375,15 +381,21 @@ std::vector<std::string> Stale() {
     const UITheme& current = *m->currentUITheme;
     const UITheme& other =
         UITheme::Load(m->isDarkThemeEnabled ? UIThemeManager::kLightTheme : UIThemeManager::kDarkTheme);
-    // Colours only the other theme uses: a tag whose colour differs between the two.
+    // Colours only the other theme uses: a tag whose colour differs between the two (but white,
+    // which both themes give the captions on coloured buttons).
     std::vector<Color> foreign;
     for (const UIThemeTag& t : other.UIStyle)
-        if (const UIThemeTag* mine = current.Find(t.tagName); !mine || !(mine->UIColor == t.UIColor))
+        if (const UIThemeTag* mine = current.Find(t.tagName);
+            (!mine || !(mine->UIColor == t.UIColor)) && !(t.UIColor == Color::white()))
             foreign.push_back(t.UIColor);
     auto isForeign = [&](Color c) { return std::find(foreign.begin(), foreign.end(), c) != foreign.end(); };
     WalkScenes([&](GameObject* go) {
-        if (Text* text = go->GetComponent<Text>(); text && text->enabled() && isForeign(text->color()))
-            stale.push_back(PathOf(go));
+        if (Text* text = go->GetComponent<Text>(); text && text->enabled()) {
+            const UIFontColor* tag = go->GetComponent<UIFontColor>();
+            const UIThemeTag* want = tag ? current.Find(tag->UIColorTag) : nullptr;
+            if (want ? !(text->color() == want->UIColor) : isForeign(text->color()))
+                stale.push_back(PathOf(go));
+        }
         if (Image* image = go->GetComponent<Image>(); image && image->enabled()) {
             if (image->sprite()) {
                 const std::string& name = image->sprite()->name();
