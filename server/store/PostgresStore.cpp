@@ -130,6 +130,7 @@ class PgSession : public Session {
         const int columns = PQnfields(r);
         const int n = PQntuples(r);
         Rows rows(columns);
+        if (const char* n = PQcmdTuples(r); n && *n) rows.changed = std::strtoll(n, nullptr, 10);
         for (int i = 0; i < n; ++i)
             for (int c = 0; c < columns; ++c) {
                 if (PQgetisnull(r, i, c))

@@ -56,7 +56,7 @@ const StatementText kStatements[] = {
     {nullptr, "UPDATE leaderboard_seq SET next = next + $1 WHERE id = 1 RETURNING next", nullptr},
     // InsertEntry
     {"INSERT INTO leaderboard_entries (mode, device_id, name, score, reached_at_ms, seq)"
-     " VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (mode, device_id) DO NOTHING RETURNING seq",
+     " VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (mode, device_id) DO NOTHING",
      nullptr, nullptr},
     // SelectEntryForWrite
     {nullptr, "SELECT score, name FROM leaderboard_entries WHERE mode = $1 AND device_id = $2",
@@ -281,7 +281,7 @@ SubmitOutcome SqlStore::SubmitScore(const std::string& mode, const std::string& 
     CheckText(mode);
     return Write([&](Session& s) {
         const int64_t seq = s.Exec(Stmt::NextSeq).Int(0, 0);
-        if (!s.Exec(Stmt::InsertEntry, mode, deviceId, name, score, nowMs, seq).empty()) {
+        if (s.Exec(Stmt::InsertEntry, mode, deviceId, name, score, nowMs, seq).changed == 1) {
             s.Exec(Stmt::TreeAddPath, mode, score, int64_t{-1});
             s.Exec(Stmt::AddMode, mode);
             return SubmitOutcome::Created;
@@ -319,7 +319,7 @@ void SqlStore::SubmitMany(const std::string& mode, const std::vector<Leaderboard
         for (size_t i : order) {
             const LeaderboardRow& r = rows[i];
             const int64_t seq = firstSeq + static_cast<int64_t>(i);
-            if (!s.Exec(Stmt::InsertEntry, mode, r.deviceId, r.name, r.score, nowMs, seq).empty()) {
+            if (s.Exec(Stmt::InsertEntry, mode, r.deviceId, r.name, r.score, nowMs, seq).changed == 1) {
                 ++perScore[r.score];
                 created = true;
                 continue;

@@ -63,6 +63,8 @@ class Rows {
     bool empty() const { return size() == 0; }
     const std::string& Text(size_t row, int col) const;
     int64_t Int(size_t row, int col) const;
+    // Rows an INSERT, UPDATE or DELETE changed.
+    int64_t changed = 0;
 
   private:
     int columns_;

@@ -76,6 +76,7 @@ class SqliteSession : public Session {
                 }
             }
         }
+        if (!sqlite3_stmt_readonly(st)) rows.changed = sqlite3_changes64(db_);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
         return rows;
