@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@ class ServerProcess {
         if (pipe(out) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test that crashes leaves no server behind
             int log = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             dup2(out[1], 1);
             dup2(log, 2);
