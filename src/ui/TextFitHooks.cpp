@@ -32,6 +32,7 @@ nlohmann::json Texts() {
                                {"font", t->font()},
                                {"size", t->fontSize()},
                                {"fitted", fit.pixelSize},
+                               {"needs", {fit.size.x, fit.size.y}},
                                {"box", {r.width, r.height}}});
     }
     return {{"checked", checked}, {"fonts", fonts}, {"overflowing", overflowing}};

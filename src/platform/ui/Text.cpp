@@ -157,6 +157,11 @@ Vector2 Text::preferredSize() const {
     return {layout.width / scale, layout.height / scale};
 }
 
+int Text::ShrinkFloor(int authoredPixels) {
+    int floorPx = static_cast<int>(std::lround(authoredPixels * kShrinkFloor));
+    return std::max(floorPx, std::min(authoredPixels, kMinShrinkPixels));
+}
+
 text::TextStyle Text::StyleFor(const Key& key, float scale, text::TextLayout& layout, bool& overflows) const {
     text::TextStyle style;
     style.font = font_;
@@ -174,17 +179,33 @@ text::TextStyle Text::StyleFor(const Key& key, float scale, text::TextLayout& la
             text::BestFitSize(text_, style, std::max(1, key.rectW), std::max(1, key.rectH), lo, hi);
         layout = text::LayoutText(text_, style);
         overflows = !text::FitsBox(layout, key.rectW, key.rectH);
+        // Still too big at best fit's minimum: shrink on towards the floor of its largest size.
+        if (overflows && shrinkToFit_ && ShrinkFloor(hi) < style.pixelSize) {
+            text::FitResult fit = text::ShrinkToFit(text_, style, key.rectW, key.rectH, ShrinkFloor(hi));
+            style.pixelSize = fit.pixelSize;
+            layout = std::move(fit.layout);
+            overflows = !fit.fits;
+        }
     } else if (shrinkToFit_) {
-        const int authored = key.pixelSize;
-        int floorPx = static_cast<int>(std::lround(authored * kShrinkFloor));
-        floorPx = std::max(floorPx, std::min(authored, kMinShrinkPixels));
-        text::FitResult fit = text::ShrinkToFit(text_, style, key.rectW, key.rectH, floorPx);
+        text::FitResult fit =
+            text::ShrinkToFit(text_, style, key.rectW, key.rectH, ShrinkFloor(key.pixelSize));
         style.pixelSize = fit.pixelSize;
         layout = std::move(fit.layout);
         overflows = !fit.fits;
     } else {
         layout = text::LayoutText(text_, style);
         overflows = !text::FitsBox(layout, key.rectW, key.rectH);
+    }
+    // One line too long even at the floor: wrapped onto more lines, when they fit.
+    if (overflows && shrinkToFit_ && !wrap_ && key.rectW > 0) {
+        text::TextStyle wrapped = style;
+        wrapped.wrapWidth = key.rectW;
+        text::TextLayout lines = text::LayoutText(text_, wrapped);
+        if (text::FitsBox(lines, key.rectW, key.rectH)) {
+            layout = std::move(lines);
+            overflows = false;
+            return wrapped;
+        }
     }
     return style;
 }
@@ -198,6 +219,7 @@ Text::Fit Text::FitAt(float scale) const {
     text::TextLayout layout;
     text::TextStyle style = StyleFor(KeyFor(m, rect), scale, layout, fit.overflows);
     fit.pixelSize = style.pixelSize;
+    fit.size = {layout.width / scale, layout.emHeight / scale};
     return fit;
 }
 

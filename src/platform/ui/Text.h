@@ -74,11 +74,13 @@ class Text : public Graphic {
 
     // Shrink to fit (on by default): a text that does not fit its rectangle at fontSize is
     // drawn at the largest smaller size that does, down to kShrinkFloor of fontSize (never
-    // under kMinShrinkPixels on screen unless fontSize is). It fits when it is no wider than
+    // under kMinShrinkPixels on screen unless fontSize is); with best fit, one that does not
+    // fit at its minimum goes on down to kShrinkFloor of its maximum. It fits when it is no wider than
     // the rectangle, its lines from the top of the first to one em below the top of the last
-    // are no taller, and no word had to be cut. A side of 0 is unbounded. At the floor the
-    // text still wraps (cutting a too-long word between characters, never inside a number)
-    // and overflows() reports it.
+    // are no taller, and no word had to be cut. A side of 0 is unbounded. At the floor a text
+    // that does not wrap is wrapped onto more lines when they fit; a wrapping one still wraps
+    // (cutting a too-long word between characters, never inside a number). What does not fit
+    // there is drawn as laid out, and overflows() reports it.
     static constexpr float kShrinkFloor = 0.6f;
     static constexpr int kMinShrinkPixels = 10;
     bool shrinkToFit() const { return shrinkToFit_; }
@@ -90,6 +92,7 @@ class Text : public Graphic {
     struct Fit {
         int pixelSize = 0;  // the size the text is drawn at
         bool overflows = false;
+        Vector2 size;  // the laid-out width and em height there, in layout units
     };
     // The fit at `scale` pixels per layout unit, worked out now, whether drawn or not.
     Fit FitAt(float scale) const;
@@ -116,6 +119,7 @@ class Text : public Graphic {
     // What the texture is made for when drawn through m (rect: the transform's).
     Key KeyFor(const Matrix2D& m, const Rect& rect) const;
     void Rebuild(SDL_Renderer* renderer, float scale);
+    static int ShrinkFloor(int authoredPixels);
     // The style at key, sized after shrink or best fit, and its layout.
     text::TextStyle StyleFor(const Key& key, float scale, text::TextLayout& layout, bool& overflows) const;
     void Release();

@@ -195,6 +195,26 @@ TEST_F(TextDraw, ShrinksToFitItsRectangleOnlyWhenTheTextChanges) {
     EXPECT_TRUE(text->overflows());
     EXPECT_TRUE(text->FitAt(1).overflows);
 
+    // Best fit whose minimum is still too big goes on down to the floor of its maximum.
+    text->SetText("A sentence long enough that at twenty pixels it needs more lines than fit here");
+    text->SetResizeTextForBestFit(true);
+    text->SetResizeTextMinSize(19);
+    text->SetResizeTextMaxSize(20);
+    Scan();
+    EXPECT_LT(text->renderedPixelSize(), 19);
+    EXPECT_GE(text->renderedPixelSize(), 12);
+    EXPECT_FALSE(text->overflows());
+    text->SetResizeTextForBestFit(false);
+
+    // One line too long at the floor wraps when its lines fit.
+    text->SetText("Seven words that fit on two lines");
+    text->SetWrap(false);
+    Scan();
+    EXPECT_EQ(text->renderedPixelSize(), 12);
+    EXPECT_FALSE(text->overflows());
+    EXPECT_GT(text->FitAt(1).size.y, 20);  // two lines
+    text->SetWrap(true);
+
     // Off: drawn at its size whatever the rectangle, and reported.
     text->SetText("A sentence long enough that at twenty pixels it needs more lines than fit here");
     text->SetShrinkToFit(false);
