@@ -301,6 +301,14 @@ bool Has(GameObject* go) {
     return go->GetComponent<T>() != nullptr;
 }
 
+// Whether the nearest picture under go (its parents' images) is art a theme redraws.
+bool OnThemedArt(GameObject* go) {
+    for (Transform* t = go->transform()->parent(); t; t = t->parent())
+        if (Image* image = t->gameObject()->GetComponent<Image>(); image && image->sprite())
+            return !AuthoredArtOf(image->sprite()->name()).empty();
+    return false;
+}
+
 int TagObject(GameObject* go) {
     int tagged = 0;
     if (Text* text = go->GetComponent<Text>(); text && !Has<UIFontColor>(go)) {
@@ -310,8 +318,10 @@ int TagObject(GameObject* go) {
                 tag = r.tag;
                 break;
             }
-        // A white popup title sits on its band, which the light theme lightens.
-        if (!tag && go->name == "Title" && text->color() == Color::white()) tag = "TextTitle";
+        // Plain white text drawn straight on art the theme lightens (a popup's title, the
+        // loading screen's percentage); white on a coloured button stays white.
+        if (!tag && text->color() == Color::white() && text->outlineWidth() == 0 && OnThemedArt(go))
+            tag = "TextWhite";
         if (tag) {
             go->AddComponent<UIFontColor>()->UIColorTag = tag;
             ++tagged;
