@@ -32,6 +32,7 @@
 #include "platform/store/Autosave.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Button.h"
+#include "puzzle/play/GameController.h"
 #include "puzzle/tray/ShapeTable.h"
 #include "puzzle/tutorial/TutorialSteps.h"
 #include "scenes/demo/DemoScene.h"
@@ -296,6 +297,7 @@ uint64_t ClockSeed() {
 int Run(const AppOptions& o) {
     if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
     Random::InitState(o.seed ? *o.seed : ClockSeed());
+    if (auto mode = GameModeFromName(o.mode)) GameController::SetModeFromCommandLine(*mode);
     if (!o.server.empty()) Tessaloom::UI::Leaderboard::LeaderboardServer::SetCommandLineAddress(o.server);
     if (!o.language.empty()) LocalizationManager::SetStartLanguage(o.language);
     RegisterAppCommands();

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+#include "puzzle/play/GameController.h"
+
 namespace tl::app {
 namespace {
 
@@ -93,6 +95,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--scene") {
             if (!needValue()) return r;
             o.scene = value;
+        } else if (name == "--mode") {
+            if (!needValue()) return r;
+            if (!GameModeFromName(value)) {
+                r.error = "--mode needs CLASSIC, TIMED, BLAST, ADVANCE or CHALLENGE, not '" + value + "'";
+                return r;
+            }
+            o.mode = value;
         } else if (name == "--script") {
             if (!needValue()) return r;
             o.script = value;
@@ -130,6 +139,7 @@ std::string Usage() {
            "  --seed N          seed of the random generator\n"
            "  --data DIR        folder of the preference store and other user data\n"
            "  --size WxH        window or offscreen size in pixels (default 540x960)\n"
+           "  --mode NAME       game mode: CLASSIC (default), TIMED, BLAST, ADVANCE, CHALLENGE\n"
            "  --scene NAME      the scene to start (default: Game; also gallery, demo)\n"
            "  --script FILE     run a script of input and checks (see docs/testing.md)\n"
            "  --frames N        quit normally after N frames\n"

@@ -48,6 +48,9 @@ std::span<const Entry> Catalogue() {
         Entry{KEY_INDEX_SHAPE_BLOCK_ID_PREFIX, true, "int", "ShapeSpawner"},
         Entry{KEY_BLOCK_ID_PREFIX, true, "int", "Block"},
         Entry{KEY_IS_FILLED_PREFIX, true, "bool", "Block"},
+        Entry{KEY_BOMB_COUNTER_PREFIX, true, "int", "Block"},
+        Entry{KEY_MODE_TIME_LEFT, false, "int", "Timer"},
+        Entry{KEY_MODE_MOVE_COUNT, false, "int", "GamePlay"},
         Entry{KEY_IS_SHOW_HELP_NEW, false, "bool", "HelpNewControl"},
         Entry{KEY_SHAPE_ID_DATA, false, "int", "SaveBlockParent"},
         Entry{KEY_ROTATION_NUMBER, false, "int", "ShapeRotationControl"},
@@ -79,6 +82,7 @@ std::span<const Entry> Catalogue() {
         Entry{KEY_SHOW_FPS, false, "bool", "DebugPanel"},
         Entry{KEY_HACK_DEBUG, false, "bool", "DebugPanel"},
         Entry{KEY_IS_SHOW_MEDIATION_DEBUG, false, "bool", "DebugPanel"},
+        Entry{KEY_HACK_GAME_MODE, false, "text", "DebugPanel"},
     };
     return entries;
 }

@@ -47,6 +47,11 @@ inline constexpr Key KEY_INDEX_SHAPE_BLOCK_ID_PREFIX = "IndexShapeBlockID";  // 
 inline constexpr Key KEY_BLOCK_ID_PREFIX = "blockID";                        // + cell id
 inline constexpr Key KEY_IS_FILLED_PREFIX = "IsFilled";                      // + cell id
 
+// Timed and bomb modes: what a resumed game needs beside the cell keys
+inline constexpr Key KEY_BOMB_COUNTER_PREFIX = "BombCounter";  // + cell id; absent: no bomb
+inline constexpr Key KEY_MODE_TIME_LEFT = "ModeTimeLeft";      // tenths of a second
+inline constexpr Key KEY_MODE_MOVE_COUNT = "ModeMoveCount";    // shapes placed, bomb modes
+
 // Tutorial, hold slot, rotation
 inline constexpr Key KEY_IS_SHOW_HELP_NEW = "IsShowHelpNew";
 inline constexpr Key KEY_SHAPE_ID_DATA = "ShapeIDData";
@@ -87,6 +92,7 @@ inline constexpr Key KEY_CAPTURE_SCREEN = "CaptureScreen";
 inline constexpr Key KEY_SHOW_FPS = "ShowFps";
 inline constexpr Key KEY_HACK_DEBUG = "HackDebug";
 inline constexpr Key KEY_IS_SHOW_MEDIATION_DEBUG = "ISShowMediationDebug";
+inline constexpr Key KEY_HACK_GAME_MODE = "HackGameMode";  // mode member name chosen in the panel
 
 // Builds a numbered key: prefix followed directly by the number or member name.
 std::string Join(Key prefix, std::string_view suffix);
@@ -102,6 +108,9 @@ inline std::string BlockID(int cell) {
 }
 inline std::string IsFilled(int cell) {
     return Join(KEY_IS_FILLED_PREFIX, cell);
+}
+inline std::string BombCounter(int cell) {
+    return Join(KEY_BOMB_COUNTER_PREFIX, cell);
 }
 inline std::string IndexShapeBlockID(int slot) {
     return Join(KEY_INDEX_SHAPE_BLOCK_ID_PREFIX, slot);

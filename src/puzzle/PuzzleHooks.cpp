@@ -18,6 +18,7 @@ void RegisterPuzzleHooks() {
     PuzzleHooks::RegisterHold();
     PuzzleHooks::RegisterTutorial();
     PuzzleHooks::RegisterRescue();
+    PuzzleHooks::RegisterModes();
 }
 
 namespace PuzzleHooks {

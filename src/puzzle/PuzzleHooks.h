@@ -20,6 +20,7 @@ void RegisterRotation();
 void RegisterHold();
 void RegisterTutorial();
 void RegisterRescue();
+void RegisterModes();
 
 // The running game's controller, or null.
 GamePlay* Play();

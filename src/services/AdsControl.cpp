@@ -1,5 +1,7 @@
 #include "services/AdsControl.h"
 
+#include "foundations/PrefKeys.h"
+#include "foundations/ZorbPlayerPrefs.h"
 #include "platform/core/Log.h"
 #include "platform/core/Singleton.h"
 #include "services/RewardedStandIn.h"
@@ -17,7 +19,17 @@ void AdsControl::Note(const char* kind, const std::string& where) {
     Debug::Log("Ads: {0} requested at '{1}' (no ad network yet)", kind, where);
 }
 
+namespace {
+// The debug panel's "REMOVE ADS": interstitial, banner and app-open ads are not asked for.
+bool Removed(const char* kind, const std::string& where) {
+    if (!ZorbPlayerPrefs::GetBool(PrefKeys::KEY_REMOVE_ADS)) return false;
+    Debug::Log("Ads: {0} at '{1}' skipped (ads removed)", kind, where);
+    return true;
+}
+}  // namespace
+
 void AdsControl::ShowInterAds(const std::string& where) {
+    if (Removed("inter", where)) return;
     Note("inter", where);
 }
 
@@ -28,6 +40,7 @@ void AdsControl::ShowRewardAds(const std::string& where, std::function<void(bool
 }
 
 void AdsControl::ShowBannerAds(const std::string& where) {
+    if (Removed("banner", where)) return;
     Note("banner", where);
 }
 
@@ -36,5 +49,6 @@ void AdsControl::DestroyBanner() {
 }
 
 void AdsControl::ShowAOA() {
+    if (Removed("aoa", "")) return;
     Note("aoa", "");
 }

@@ -4,6 +4,7 @@
 #include "platform/core/Random.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "puzzle/play/GameController.h"
 #include "puzzle/progress/BlockData.h"
 #include "puzzle/progress/PuzzlePrefs.h"
@@ -108,10 +109,9 @@ void Block::ClearBlock(float delay) {
     isFilled = false;
     StopHintImage();
     isHighlight = false;
-    if (GameController::gameMode == GameMode::BLAST || GameController::gameMode == GameMode::CHALLENGE) {
-        bombCounter = 0;
-        isBomb = false;
-    }
+    if (isBomb || GameController::gameMode == GameMode::BLAST ||
+        GameController::gameMode == GameMode::CHALLENGE)
+        ClearBomb();
     if (blockData) blockData->ResetBlockData();
 
     tl::Ref<Block> self(this);
@@ -170,12 +170,52 @@ void Block::LoadDataBlock() {
     }
 }
 
+void Block::ConvertToBomb(int counterValue, const SpritePtr& bombSprite) {
+    tl::Tween::Kill(this);
+    if (blockImage) {
+        tl::Tween::Kill(blockImage->transform());
+        tl::Tween::Kill(blockImage.get());
+        blockImage->SetSprite(bombSprite);
+        blockImage->SetColor(tl::Color::white());
+        blockImage->transform()->SetLocalScale({0, 0, 1});
+        tl::Tween::Scale(blockImage->transform(), {1, 1, 1}, 0.3f).SetEase(tl::Ease::OutBack);
+    }
+    currentBlockImage = bombSprite;
+    isFilled = true;
+    StopHintImage();
+    isHighlight = false;
+    isBomb = true;
+    SetCounter(counterValue);
+}
+
+void Block::SetCounter(int counterValue) {
+    bombCounter = counterValue;
+    if (txtCounter) {
+        txtCounter->gameObject()->SetActive(true);
+        txtCounter->SetText(std::to_string(counterValue));
+    }
+    if (blockData) blockData->SetBombCounter(counterValue);
+}
+
+bool Block::DecreaseCounter() {
+    SetCounter(bombCounter - 1);
+    return bombCounter == 0;
+}
+
+void Block::ClearBomb() {
+    bombCounter = 0;
+    isBomb = false;
+    if (txtCounter) {
+        txtCounter->SetText("");
+        txtCounter->gameObject()->SetActive(false);
+    }
+}
+
 void Block::ResetBlock() {
     isHighlight = false;
-    isBomb = false;
+    ClearBomb();
     isFilled = false;
     StopHintImage();
-    bombCounter = 0;
     currentBlockImage = nullptr;
     if (blockImage) {
         blockImage->gameObject()->SetActive(true);

@@ -9,7 +9,8 @@
 
 namespace tl {
 class Image;
-}
+class Text;
+}  // namespace tl
 class BlockData;
 
 class Block : public tl::Component {
@@ -20,6 +21,7 @@ class Block : public tl::Component {
     tl::Ref<tl::Image> blockImage;  // piece: its colour when filled, the preview while a shape hovers
     tl::Ref<tl::Image> blockFaded;  // grey overlay while the board is faded
     tl::Ref<tl::Image> blockHint;   // tutorial hint marker
+    tl::Ref<tl::Text> txtCounter;   // a bomb's counter, hidden unless the cell holds one
 
     int rowID = 0;
     int columnID = 0;
@@ -50,11 +52,19 @@ class Block : public tl::Component {
     void LoadDataBlock();
     void ResetBlock();
 
+    // Bombs: the piece shows the bomb, the cell counts as filled, the counter is stored
+    // ("BombCounter" + n) so a resumed game has its bombs back.
+    void ConvertToBomb(int counterValue, const SpritePtr& bombSprite);
+    void SetCounter(int counterValue);
+    // One less; true when the counter has just reached 0.
+    bool DecreaseCounter();
+
     // Called as the clear sweep starts (the clear burst listens here).
     std::function<void(Block*)> onCleared;
 
     void Start() override;
 
   private:
+    void ClearBomb();
     bool loadedOnce_ = false;
 };

@@ -21,6 +21,13 @@ const char* GameModeName(GameMode mode) {
     return "CLASSIC";
 }
 
+std::optional<GameMode> GameModeFromName(std::string_view name) {
+    for (GameMode m :
+         {GameMode::CLASSIC, GameMode::TIMED, GameMode::BLAST, GameMode::ADVANCE, GameMode::CHALLENGE})
+        if (name == GameModeName(m)) return m;
+    return std::nullopt;
+}
+
 GameController* GameController::Instance() {
     return tl::Singleton<GameController>::Instance();
 }

@@ -184,14 +184,17 @@ void GamePlay::Start() {
 }
 
 tl::Routine GamePlay::StartGame() {
-    if (PuzzlePrefs::IsNewGameDue()) {
+    bool newGame = PuzzlePrefs::IsNewGameDue();
+    if (newGame) {
         if (spawner) spawner->ResetShapeBlockID();
         if (scoreManager) scoreManager->SetScoreValue(0);
     }
+    StartModes(newGame);
     bool tutorial = helpNewControl && helpNewControl->StartsTutorial();
     if (boardGenerator) blockGrid = boardGenerator->GenerateBoard();
     if (tutorial) helpNewControl->CreateGameBoard(false, 1);
     co_await tl::Wait(0.5f);
+    RestoreBombs();  // the cells have read their stored content by now
     PlaySound(clipGameStart);
     co_await tl::Wait(1.0f);
     // The tutorial keeps the hold slot closed until its last step is placed.

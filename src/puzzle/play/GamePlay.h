@@ -10,7 +10,7 @@
 //
 // GamePlay.cpp: lifecycle, the board's questions, the start. GamePlayDrag.cpp: pick, drag,
 // release. GamePlayLines.cpp: after a placement (lines, score), failure and the end.
-// GamePlayRescue.cpp: the rescue of a failed game.
+// GamePlayRescue.cpp: the rescue of a failed game. GamePlayModes.cpp: the timed and bomb modes.
 #pragma once
 
 #include <functional>
@@ -22,7 +22,9 @@
 #include "platform/core/Routine.h"
 #include "platform/ui/EventSystem.h"
 #include "puzzle/drag/PlacementPreview.h"
+#include "puzzle/play/GameController.h"
 #include "puzzle/rules/BoardRules.h"
+#include "puzzle/tray/ShapeLooks.h"
 
 class Block;
 class ShapeInfo;
@@ -34,6 +36,7 @@ class GameBoardGenerator;
 class BlockShapeSpawner;
 class ScoreManager;
 class BreakLinesEffect;
+class Timer;
 
 class GamePlay : public tl::Component,
                  public tl::IPointerDownHandler,
@@ -62,6 +65,8 @@ class GamePlay : public tl::Component,
     tl::Ref<tl::GameObject> imgNotifical;  // music-news badge on the pause button
     bool hasMusicNews = false;             // the music chooser it points at exists
     int MaxAllowedRescuePerGame = 0;
+    tl::Ref<Timer> timeSlider;  // the time bar of the timed modes (hidden in the others)
+    SpritePtr BombSprite;
     int MaxAllowedVideoWatchRescue = 0;
 
     // State.
@@ -127,12 +132,28 @@ class GamePlay : public tl::Component,
     void SetFaded();
     void StopFaded();
 
+    // The timed and bomb modes.
+    void OnTimeOver();
+    // After a board check in the bomb modes: every bomb ticks down, then a new one may come.
+    void UpdateBlockCount();
+    void PlaceAtRandomPlace();
+    bool CheckRowForBombPlace(int rowIndex) const;
+    void PlaceBombAtRow(int rowIndex);
+    void OnBombCounterOver();
+
     void Awake() override;
     void OnEnable() override;
     void Start() override;
 
   private:
     void ConnectFeatures();
+    void FailGame(GameOverReason reason);
+    // Timed and bomb modes at the start of a game: the bar, the stored bombs and moves.
+    void StartModes(bool newGame);
+    void RestoreBombs();
+    void AddTime(float seconds);
+    void ScheduleBombCycle();
+    bool skipBombCycle_ = false;  // the start's board check of a resumed game moves no bomb
     void HandlePick(ShapeInfo* shape, tl::Vector2 pointerWorld);
     void HandleDrag(tl::Vector2 pointerWorld);
     void HandleRelease();

@@ -5,9 +5,11 @@
 #include "foundations/ZorbPlayerPrefs.h"
 #include "platform/core/Log.h"
 #include "puzzle/board/Block.h"
+#include "puzzle/play/GameController.h"
 #include "puzzle/play/GamePlay.h"
 #include "puzzle/play/GamePlayUI.h"
 #include "puzzle/play/ScoreManager.h"
+#include "puzzle/rules/ModeRules.h"
 #include "puzzle/rules/PuzzleRules.h"
 #include "puzzle/tray/BlockShapeSpawner.h"
 #include "puzzle/tutorial/HelpNewControl.h"
@@ -27,6 +29,7 @@ tl::Routine GamePlay::CheckBoardStatus(bool isAddScore) {
         if (isAddScore && scoreManager)
             scoreManager->AddScore(int(placed.size()) * PuzzleRules::kPointsPerBlock, false, true);
     }
+    ScheduleBombCycle();
 }
 
 tl::Routine GamePlay::BreakAllCompletedLines(bool isAddScore, BoardRules::Lines lines, int placedBlocks) {
@@ -47,6 +50,7 @@ tl::Routine GamePlay::BreakAllCompletedLines(bool isAddScore, BoardRules::Lines 
         helpNewControl->StartNextStep();
     else if (spawner)
         spawner->FillShapeContainer();
+    AddTime(float(count * ModeRules::kSecondsPerLine));
 }
 
 tl::Routine GamePlay::SweepLines(BoardRules::Lines lines) {
@@ -71,14 +75,20 @@ void GamePlay::BreakThisColumn(int col) {
 // ---- failure and the end ----
 
 void GamePlay::OnUnableToPlaceShape() {
-    if (isFailGame) return;  // one failure at a time: a second fit check must not end the game twice
+    FailGame(GameOverReason::OUT_OF_MOVES);
+}
+
+void GamePlay::FailGame(GameOverReason reason) {
+    // One failure at a time: a second fit check, a second bomb or a late tick must not end the
+    // game twice.
+    if (isFailGame) return;
     bool rescue = MaxAllowedRescuePerGame < 0 || TotalRescueDone < MaxAllowedRescuePerGame;
     isFailGame = true;
     SetFaded();
     OnFailGame.Invoke();
     PlaySound(clipFailGame);
     if (GamePlayUI* ui = GetComponent<GamePlayUI>())
-        ui->ShowRescue(GameOverReason::OUT_OF_MOVES, rescue);
+        ui->ShowRescue(reason, rescue);
     else
         OnGameOver();
 }

@@ -5,8 +5,10 @@
 #include "foundations/ZorbPlayerPrefs.h"
 #include "platform/core/Singleton.h"
 #include "platform/ui/Text.h"
+#include "puzzle/modes/Timer.h"
 #include "puzzle/play/GamePlay.h"
 #include "puzzle/progress/PuzzlePrefs.h"
+#include "puzzle/rules/ModeRules.h"
 #include "ui/LocalizationManager.h"
 
 GamePlayUI* GamePlayUI::Instance() {
@@ -43,6 +45,9 @@ void GamePlayUI::CloseAlert() {
 }
 
 tl::Routine GamePlayUI::ShowRescueScreen(GameOverReason reason, bool isRescue) {
+    if (GamePlay* play = GetComponent<GamePlay>();
+        play && play->timeSlider && ModeRules::HasTimer(GameController::gameMode))
+        play->timeSlider->PauseTimer();
     LocalizationExtention::SetLocalizedTextForTag(txtAlertText.get(), ReasonTag(reason));
     co_await tl::Wait(0.5f);
     if (alertWindow) alertWindow->SetActive(true);

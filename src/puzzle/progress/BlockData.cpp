@@ -2,6 +2,7 @@
 
 #include "foundations/PrefKeys.h"
 #include "foundations/ZorbPlayerPrefs.h"
+#include "platform/store/PlayerPrefs.h"
 #include "puzzle/progress/PuzzlePrefs.h"
 
 int BlockData::blockID() const {
@@ -23,6 +24,21 @@ void BlockData::SetIsFilled(bool filled) {
 void BlockData::SetFilled(bool isFilled, int id) {
     SetIsFilled(isFilled);
     SetBlockID(id);
+    ClearBomb();  // a piece in the cell: no bomb is left there
+}
+
+int BlockData::BombCounter() const {
+    std::string key = PrefKeys::BombCounter(idData_);
+    return tl::PlayerPrefs::HasKey(key) ? ZorbPlayerPrefs::GetInt(key, -1) : -1;
+}
+
+void BlockData::SetBombCounter(int counter) {
+    ZorbPlayerPrefs::SetInt(PrefKeys::BombCounter(idData_), counter);
+}
+
+void BlockData::ClearBomb() {
+    std::string key = PrefKeys::BombCounter(idData_);
+    if (tl::PlayerPrefs::HasKey(key)) tl::PlayerPrefs::DeleteKey(key);
 }
 
 bool BlockData::LoadDataBlockImage() {
@@ -44,6 +60,7 @@ void BlockData::SetBlockImage(const SpritePtr& sprite, int id, tl::Color effectC
 void BlockData::ResetBlockData() {
     SetBlockID(-1);
     SetIsFilled(false);
+    ClearBomb();
     blockEffect_Color = tl::Color::white();
     currentBlockImage = nullptr;
 }

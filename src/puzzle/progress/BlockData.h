@@ -1,5 +1,5 @@
-// A cell's stored content ("blockID" + n, "IsFilled" + n), so an unfinished game's board
-// shows again at the next start. n is the cell's row-major index on the board.
+// A cell's stored content ("blockID" + n, "IsFilled" + n, and "BombCounter" + n for a bomb), so an unfinished
+// game's board shows again at the next start. n is the cell's row-major index on the board.
 #pragma once
 
 #include "platform/core/Object.h"
@@ -15,6 +15,10 @@ class BlockData : public tl::Component {
     bool IsFilled() const;
     void SetIsFilled(bool filled);
     void SetFilled(bool isFilled, int blockID);
+    // The cell's bomb counter ("BombCounter" + n): -1 when the cell holds no bomb.
+    int BombCounter() const;
+    void SetBombCounter(int counter);
+    void ClearBomb();
 
     // Resolves the stored shape ID to its look; false for an unknown ID (the last look stays).
     bool LoadDataBlockImage();

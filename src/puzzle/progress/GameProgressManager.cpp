@@ -8,6 +8,7 @@
 #include "platform/core/Resources.h"
 #include "platform/store/PlayerPrefs.h"
 #include "puzzle/board/Block.h"
+#include "puzzle/modes/Timer.h"
 #include "puzzle/play/GamePlay.h"
 #include "puzzle/play/ScoreManager.h"
 #include "puzzle/tray/BlockShapeSpawner.h"
@@ -40,10 +41,7 @@ std::string Join(const int* values, size_t n) {
 }
 
 std::optional<GameMode> ModeNamed(std::string_view name) {
-    for (GameMode m :
-         {GameMode::CLASSIC, GameMode::TIMED, GameMode::BLAST, GameMode::ADVANCE, GameMode::CHALLENGE})
-        if (name == GameModeName(m)) return m;
-    return std::nullopt;
+    return GameModeFromName(name);
 }
 
 }  // namespace
@@ -160,7 +158,7 @@ GameProgressState GameProgressManager::Collect(const GamePlay& play) {
     s.score = play.scoreManager ? play.scoreManager->Score() : 0;
     s.totalRescueDone = play.TotalRescueDone;
     s.totalFreeRescueDone = play.TotalFreeRescueDone;
-    s.remainingTime = 0;  // the timed modes are dormant: no mode timer runs
+    if (Timer* t = play.timeSlider.get(); t && HasTimer(s.mode)) s.remainingTime = t->GetRemainingTime();
     s.movesCount = play.MoveCount;
     return s;
 }

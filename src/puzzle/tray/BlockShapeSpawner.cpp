@@ -16,6 +16,7 @@
 #include "puzzle/rotation/ShapeParent.h"
 #include "puzzle/rotation/ShapeRotationControl.h"
 #include "puzzle/rules/BoardRules.h"
+#include "puzzle/rules/ModeRules.h"
 #include "puzzle/rules/PuzzleRules.h"
 #include "puzzle/tray/ShapeInfo.h"
 
@@ -42,14 +43,11 @@ BlockShapeSpawner* BlockShapeSpawner::Instance() {
 }
 
 void BlockShapeSpawner::Awake() {
-    if (GameController::gameMode == GameMode::BLAST || GameController::gameMode == GameMode::CHALLENGE)
-        keepFilledAlways = true;
+    if (ModeRules::RefillsSlotBySlot(GameController::gameMode)) keepFilledAlways = true;
 }
 
 const ShapeBlockList& BlockShapeSpawner::ActiveShapeBlockModule() const {
-    bool plus =
-        GameController::gameMode == GameMode::ADVANCE || GameController::gameMode == GameMode::CHALLENGE;
-    return plus ? shapeBlockList_Plus : shapeBlockList;
+    return ModeRules::UsesPlusList(GameController::gameMode) ? shapeBlockList_Plus : shapeBlockList;
 }
 
 bool BlockShapeSpawner::IsStart() const {
@@ -138,8 +136,15 @@ void BlockShapeSpawner::FillShapeContainer() {
     ReorderShapes();
     std::vector<ShapeInfo*> drawn;  // one entry per draw, null when it created nothing
     if (keepFilledAlways) {
-        for (auto& c : ShapeContainers)
-            if (c && !ShapeIn(c)) drawn.push_back(AddRandomShapeToContainer(c));
+        // Slot by slot: each new shape is saved as its slot's, so a resumed game deals it again.
+        for (size_t i = 0; i < ShapeContainers.size(); ++i) {
+            tl::Transform* c = ShapeContainers[i].get();
+            if (!c || ShapeIn(c)) continue;
+            drawn.push_back(AddRandomShapeToContainer(c));
+            if (i < lstSaveBlockID.size() && !lstShapeBlock.empty())
+                lstSaveBlockID[i].SetIndexShapeBlockID(lstShapeBlock.back());
+        }
+        if (lstShapeBlock.size() > 64) lstShapeBlock.clear();  // only the last draws matter here
     } else {
         bool allEmpty = true;
         for (auto& c : ShapeContainers)

@@ -34,6 +34,7 @@
 #include "scenes/game/GameBackdrop.h"
 #include "scenes/game/GamePlayLayout.h"
 #include "scenes/game/GameSceneArt.h"
+#include "scenes/game/ModesArt.h"
 #include "scenes/game/PausePopups.h"
 #include "scenes/game/RotationLayout.h"
 #include "scenes/game/ShapeFit.h"
@@ -173,6 +174,7 @@ GameObject* BuildCell(Transform* parent) {
     cell->blockFaded->SetColor(Color(1, 1, 1, 0));
     cell->blockHint = StretchedPicture("Hint", go->transform(), "art/blocks/cell-hint.svg");
     cell->blockHint->SetEnabled(false);
+    AddBombCounter(go, cell, kCell);
     go->AddComponent<BlockAnimation>();
     AddCellBurst(go, cell);
     return go;
@@ -242,6 +244,8 @@ GameObject* BuildGamePlay(Transform* parent) {
         rotation->shapeParents.emplace_back(parentComp);
     }
 
+    BuildTimerBar(area->transform(), play, (-kBoardTop + kTrayY + kSlot / 2) / 2, kBoardSide - 40);
+
     GameObject* holdArea = GameObject::Create("HoldArea", area->transform());
     holdArea->transform()->SetAnchoredPosition(kPortrait.hold);
     Picture("HoldFrame", holdArea->transform(), "art/blocks/hold-slot.svg", {0, 0}, {kHold, kHold});
@@ -283,7 +287,10 @@ GameObject* BuildGamePlay(Transform* parent) {
         spawner->shapeBlockList.ShapeBlocks.push_back(
             {def.id, built[i], "TLM/Shape/" + std::to_string(def.id), def.weight});
     }
+    // The harder list: shapes of four blocks and more come twice as often.
     spawner->shapeBlockList_Plus = spawner->shapeBlockList;
+    for (size_t i = 0; i < built.size(); ++i)
+        if (table.shapes()[i].blocks.size() >= 4) spawner->shapeBlockList_Plus.ShapeBlocks[i].spawnProbability *= 2;
     spawner->shapeRotationControl = rotation;
     spawner->saveContainers = save;
     spawner->gamePlay = play;

@@ -5,6 +5,7 @@
 #include <future>
 #include <string>
 
+#include "debug/DebugHooks.h"
 #include "flow/AudioManager.h"
 #include "flow/FlowHooks.h"
 #include "flow/FlowKeys.h"
@@ -35,6 +36,7 @@
 #include "rewards/RewardsHooks.h"
 #include "rewards/leaderboard/LeaderboardHooks.h"
 #include "scenes/game/DailyGiftScene.h"
+#include "scenes/game/DebugScene.h"
 #include "scenes/game/EndGameScene.h"
 #include "scenes/game/GameBackdrop.h"
 #include "scenes/game/GameSceneArt.h"
@@ -216,6 +218,7 @@ void BuildGameScene() {
     gm->wireGamePlay = [gmRef](GameObject* go) {
         if (gmRef) WireGamePlay(go, gmRef.get());
     };
+    BuildDebugTools(game->transform(), popups->transform(), gm);
     auto* keeper = gmGo->AddComponent<GameBackdropKeeper>();
     keeper->gameManager = gm;
     Ref<GameBackdropKeeper> keeperRef = keeper;
@@ -259,6 +262,7 @@ void RegisterGameScene() {
     RegisterLayoutHooks();
     RegisterRewardsHooks();
     RegisterDailyGiftHooks();
+    RegisterDebugHooks();
     RegisterLeaderboardHooks();
     RegisterLocalizationHooks();
     RegisterTextFitHooks();
