@@ -49,7 +49,10 @@ TEST(StringTables, EveryTableHoldsEveryEnglishTagWithItsPlaceholdersAndNoOther) 
                 ADD_FAILURE() << "missing " << tag;
                 continue;
             }
-            EXPECT_FALSE(it->second.empty()) << tag;
+            // A suffix may be nothing in a language that marks no such thing.
+            if (!tag.ends_with("-suffix")) {
+                EXPECT_FALSE(it->second.empty()) << tag;
+            }
             EXPECT_EQ(Placeholders(it->second), Placeholders(text)) << tag;
         }
     }

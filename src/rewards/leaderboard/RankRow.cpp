@@ -4,12 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/Singleton.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "rewards/PopupEndGame.h"
 #include "rewards/leaderboard/PopupLeaderboardProfile.h"
+#include "ui/LocalizationManager.h"
 #include "ui/NumberFont.h"
 
 namespace Tessaloom::UI::Leaderboard {
@@ -29,6 +31,12 @@ bool Shown(const tl::Component* c) {
 }  // namespace
 
 std::string OrdinalSuffix(int rank) {
+    // Other languages mark a rank with one suffix of their table (or none); English by its rules.
+    if (tl::Singleton<LocalizationManager>::Exists()) {
+        LocalizationManager* m = LocalizationManager::Instance();
+        if (m->getCurrentLanguageCode() != "en")
+            if (auto suffix = m->GetLocalizedTextForTag("txt-rank-suffix")) return *suffix;
+    }
     int lastTwo = std::abs(rank) % 100;
     if (lastTwo >= 11 && lastTwo <= 13) return "th";
     switch (std::abs(rank) % 10) {
