@@ -26,7 +26,9 @@ Store* StoreOrRefuse(Context& ctx, httplib::Response& res) {
 // with its own identifier (to highlight its row), and as the identifier is a player's only
 // credential, publishing those of the top players would let anyone rename them.
 std::string OtherDevice(Context& ctx, const std::string& deviceId) {
-    return "#" + ctx.hash(deviceId);
+    std::string token = "#";
+    token += ctx.hash(deviceId);
+    return token;
 }
 
 std::string EntryJson(const LeaderboardRow& row, const std::string& device) {

@@ -1,6 +1,7 @@
 #include "SqlStore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -209,15 +210,41 @@ int64_t Rows::Int(size_t row, int col) const {
 
 // ---- sessions ----
 
-SqlStore::SqlStore(Dialect dialect, size_t maxSessions, bool serializeLocalWriters)
+namespace {
+std::atomic<uint64_t> gNextStoreId{1};
+// The reader this thread used last, so a read finds it without a lock.
+struct CachedReader {
+    uint64_t store = 0;
+    Session* session = nullptr;
+};
+thread_local CachedReader tReader;
+}  // namespace
+
+SqlStore::SqlStore(Dialect dialect, size_t maxSessions, bool serializeLocalWriters, bool readerPerThread)
     : dialect_(dialect),
       max_(std::max<size_t>(1, maxSessions)),
-      serializeLocalWriters_(serializeLocalWriters) {}
+      serializeLocalWriters_(serializeLocalWriters),
+      id_(gNextStoreId++),
+      readerPerThread_(readerPerThread) {}
 
 void SqlStore::CloseSessions() {
-    std::lock_guard<std::mutex> lock(poolMutex_);
-    open_ -= idle_.size();
-    idle_.clear();
+    {
+        std::lock_guard<std::mutex> lock(poolMutex_);
+        open_ -= idle_.size();
+        idle_.clear();
+    }
+    std::lock_guard<std::mutex> lock(readersMutex_);
+    readers_.clear();
+}
+
+Session& SqlStore::ThreadReader() {
+    if (tReader.store == id_) return *tReader.session;
+    std::lock_guard<std::mutex> lock(readersMutex_);
+    // Keyed by thread: a thread that ended leaves its connection to the next one given its id.
+    std::unique_ptr<Session>& s = readers_[std::this_thread::get_id()];
+    if (!s) s = ConnectReader();
+    tReader = {id_, s.get()};
+    return *s;
 }
 
 SqlStore::Lease::~Lease() {
@@ -270,7 +297,7 @@ void SqlStore::Migrate() {
 }
 
 int SqlStore::SchemaVersion() {
-    return static_cast<int>(Acquire()->Exec(Stmt::SchemaVersion).Int(0, 0));
+    return static_cast<int>(Read([](Session& s) { return s.Exec(Stmt::SchemaVersion); }).Int(0, 0));
 }
 
 // ---- the leaderboard ----
@@ -343,7 +370,7 @@ std::vector<LeaderboardRow> SqlStore::Top(const std::string& mode, int limit) {
     std::vector<LeaderboardRow> out;
     CheckText(mode);
     if (limit <= 0) return out;
-    Rows rows = Acquire()->Exec(Stmt::Top, mode, int64_t{limit});
+    Rows rows = Read([&](Session& s) { return s.Exec(Stmt::Top, mode, int64_t{limit}); });
     out.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i)
         out.push_back({rows.Text(i, 0), rows.Text(i, 1), rows.Int(i, 2), static_cast<int64_t>(i) + 1});
@@ -353,7 +380,7 @@ std::vector<LeaderboardRow> SqlStore::Top(const std::string& mode, int limit) {
 std::optional<LeaderboardRow> SqlStore::Find(const std::string& mode, const std::string& deviceId) {
     CheckText(mode);
     CheckText(deviceId);
-    Rows rows = Acquire()->Exec(Stmt::Find, mode, deviceId);
+    Rows rows = Read([&](Session& s) { return s.Exec(Stmt::Find, mode, deviceId); });
     if (rows.empty()) return std::nullopt;
     return LeaderboardRow{deviceId, rows.Text(0, 0), rows.Int(0, 1), rows.Int(0, 2)};
 }
@@ -364,7 +391,8 @@ std::vector<LeaderboardRow> SqlStore::SearchName(const std::string& mode, const 
     CheckText(mode);
     CheckText(text);
     if (limit <= 0) return out;
-    Rows rows = Acquire()->Exec(Stmt::Search, mode, ContainsPattern(text), int64_t{limit});
+    const std::string pattern = ContainsPattern(text);
+    Rows rows = Read([&](Session& s) { return s.Exec(Stmt::Search, mode, pattern, int64_t{limit}); });
     out.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i)
         out.push_back({rows.Text(i, 0), rows.Text(i, 1), rows.Int(i, 2), rows.Int(i, 3)});
@@ -372,7 +400,7 @@ std::vector<LeaderboardRow> SqlStore::SearchName(const std::string& mode, const 
 }
 
 std::vector<std::string> SqlStore::Modes() {
-    Rows rows = Acquire()->Exec(Stmt::Modes);
+    Rows rows = Read([](Session& s) { return s.Exec(Stmt::Modes); });
     std::vector<std::string> out;
     for (size_t i = 0; i < rows.size(); ++i)
         out.push_back(rows.Text(i, 0));

@@ -13,6 +13,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -118,10 +120,14 @@ class SqlStore : public Store {
     void SubmitMany(const std::string& mode, const std::vector<LeaderboardRow>& rows, int64_t nowMs) override;
 
   protected:
-    SqlStore(Dialect dialect, size_t maxSessions, bool serializeLocalWriters);
+    // readerPerThread: every thread reads on a connection of its own, opened on its first read
+    // (SQLite in WAL mode: readers never wait for each other, so a shared pool only adds a queue).
+    SqlStore(Dialect dialect, size_t maxSessions, bool serializeLocalWriters, bool readerPerThread = false);
     // Derived destructors call this first: the sessions use the derived object's resources.
     void CloseSessions();
     virtual std::unique_ptr<Session> Connect() = 0;
+    // A connection that only reads (one per thread when readerPerThread).
+    virtual std::unique_ptr<Session> ConnectReader() { return Connect(); }
 
     class Lease {
       public:
@@ -141,10 +147,15 @@ class SqlStore : public Store {
     template <class F>
     auto Write(F&& f) -> decltype(f(std::declval<Session&>()));
 
+    // Runs f(Session&) outside any transaction, for reads.
+    template <class F>
+    auto Read(F&& f) -> decltype(f(std::declval<Session&>()));
+
     void Migrate();
 
   private:
     void Release(std::unique_ptr<Session> s);
+    Session& ThreadReader();
 
     Dialect dialect_;
 
@@ -157,7 +168,19 @@ class SqlStore : public Store {
     // the file lock.
     bool serializeLocalWriters_;
     std::mutex localWriters_;
+
+    const uint64_t id_;  // never reused, so a thread's cached reader of a closed store never matches
+    bool readerPerThread_;
+    std::mutex readersMutex_;
+    std::unordered_map<std::thread::id, std::unique_ptr<Session>> readers_;
 };
+
+template <class F>
+auto SqlStore::Read(F&& f) -> decltype(f(std::declval<Session&>())) {
+    if (readerPerThread_) return f(ThreadReader());
+    Lease s = Acquire();
+    return f(*s);
+}
 
 template <class F>
 auto SqlStore::Write(F&& f) -> decltype(f(std::declval<Session&>())) {

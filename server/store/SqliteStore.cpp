@@ -1,5 +1,6 @@
-// SQLite: one file in WAL mode, a small pool of connections (each used by one thread at a time),
-// writers one at a time (BEGIN IMMEDIATE; other processes wait on the busy timeout).
+// SQLite: one file in WAL mode, a small pool of connections for writes (each used by one thread at
+// a time), writers one at a time (BEGIN IMMEDIATE; other processes wait on the busy timeout), and
+// a read connection of its own for every thread that reads.
 #include "SqliteStore.h"
 
 #include <sqlite3.h>
@@ -15,7 +16,7 @@ namespace {
 
 class SqliteSession : public Session {
   public:
-    explicit SqliteSession(const std::string& path) {
+    SqliteSession(const std::string& path, bool reader) {
         int rc = sqlite3_open_v2(path.c_str(), &db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
@@ -27,7 +28,11 @@ class SqliteSession : public Session {
         sqlite3_busy_timeout(db_, 10000);
         sqlite3_extended_result_codes(db_, 1);
         Script("PRAGMA journal_mode = WAL");
-        Script("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON; PRAGMA cache_size = -65536");
+        Script("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON");
+        // Readers are many (one per worker thread): each keeps a small cache of its own and reads
+        // the file through a shared memory map, so the pages are held once, by the kernel.
+        Script(reader ? "PRAGMA cache_size = -4096; PRAGMA mmap_size = 1073741824"
+                      : "PRAGMA cache_size = -65536");
     }
 
     ~SqliteSession() override {
@@ -131,8 +136,15 @@ class SqliteSession : public Session {
 }  // namespace
 
 SqliteStore::SqliteStore(std::string path)
-    : SqlStore(Dialect::Sqlite, std::clamp<size_t>(std::thread::hardware_concurrency(), 4, 16), true),
+    : SqlStore(Dialect::Sqlite, std::clamp<size_t>(std::thread::hardware_concurrency(), 4, 16), true, true),
       path_(std::move(path)) {
+    // SQLite's memory statistics take one process-wide mutex on every allocation, which all the
+    // readers would queue on. It can only be turned off before the library starts.
+    static const bool kStatsOff = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)kStatsOff;
     std::filesystem::path p(path_);
     if (p.has_parent_path()) {
         std::error_code ec;
@@ -147,7 +159,11 @@ SqliteStore::~SqliteStore() {
 }
 
 std::unique_ptr<Session> SqliteStore::Connect() {
-    return std::make_unique<SqliteSession>(path_);
+    return std::make_unique<SqliteSession>(path_, false);
+}
+
+std::unique_ptr<Session> SqliteStore::ConnectReader() {
+    return std::make_unique<SqliteSession>(path_, true);
 }
 
 }  // namespace tsrv::detail

@@ -12,6 +12,7 @@ class SqliteStore final : public SqlStore {
 
   protected:
     std::unique_ptr<Session> Connect() override;
+    std::unique_ptr<Session> ConnectReader() override;
 
   private:
     std::string path_;
