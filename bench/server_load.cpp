@@ -34,6 +34,7 @@ struct Config {
     double seconds = 10;
     int submitPercent = 10;
     bool restart = false;
+    bool healthOnly = false;  // /healthz instead of fetches: the HTTP layer's own ceiling
 };
 
 std::string SeedId(int i) {
@@ -133,6 +134,7 @@ void Client(int port, const Config& c, int index, const std::atomic<bool>& runni
                     R"({"Id":")" + id + R"(","Name":"Bench","Score":)" + std::to_string(score(rng)) + "}";
                 return http.Post("/api/leaderboard/submit", body, "application/json");
             }
+            if (c.healthOnly) return http.Get("/healthz");
             return http.Get(("/api/leaderboard/rank/" + id).c_str());
         };
         auto t0 = Clock::now();
@@ -144,7 +146,8 @@ void Client(int port, const Config& c, int index, const std::atomic<bool>& runni
             r = send();
         }
         auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
-        if (!r || r->status != 200 || r->body.find("\"isSuccess\":true") == std::string::npos) {
+        const char* ok = c.healthOnly && !submit ? "\"status\":\"ok\"" : "\"isSuccess\":true";
+        if (!r || r->status != 200 || r->body.find(ok) == std::string::npos) {
             ++st.failures;
             continue;
         }
@@ -180,10 +183,12 @@ int main(int argc, char** argv) {
             c.submitPercent = std::clamp(std::atoi(v), 0, 100), ++i;
         else if (a == "--restart")
             c.restart = true;
+        else if (a == "--healthz")
+            c.healthOnly = true;
         else {
             std::fprintf(stderr,
                          "usage: server_load --server BIN --db URL [--seed N] [--clients N] [--seconds S] "
-                         "[--submit-percent P] [--restart]\n");
+                         "[--submit-percent P] [--restart] [--healthz]\n");
             return 2;
         }
     }
@@ -227,7 +232,8 @@ int main(int argc, char** argv) {
         all.retries += s.retries;
     }
     size_t ok = all.fetchUs.size() + all.submitUs.size();
-    std::printf("clients %d, %.1f s, %d%% submissions%s\n", c.clients, elapsed, c.submitPercent,
+    std::printf("clients %d, %.1f s, %d%% submissions%s%s\n", c.clients, elapsed, c.submitPercent,
+                c.healthOnly ? ", /healthz instead of fetches" : "",
                 c.restart ? ", graceful restart midway" : "");
     std::printf("requests/s %.0f (fetches/s %.0f)\n", static_cast<double>(ok) / elapsed,
                 static_cast<double>(all.fetchUs.size()) / elapsed);
