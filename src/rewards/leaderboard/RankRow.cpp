@@ -30,6 +30,16 @@ bool Shown(const tl::Component* c) {
 
 }  // namespace
 
+namespace {
+// What a row without a name shows, in the player's language.
+std::string NoName() {
+    if (tl::Singleton<LocalizationManager>::Exists())
+        if (auto text = LocalizationManager::Instance()->GetLocalizedTextForTag("txt-leaderboard-no-name"))
+            return *text;
+    return "No Name";
+}
+}  // namespace
+
 std::string OrdinalSuffix(int rank) {
     // Other languages mark a rank with one suffix of their table (or none); English by its rules.
     if (tl::Singleton<LocalizationManager>::Exists()) {
@@ -135,7 +145,7 @@ void UserItem::SetData(int rank, const tl::Json& dicData) {
     bool own = dicData.is_object() && dicData.contains("") &&
                ShownText(dicData, "", "") == PopupLeaderboardProfile::ProfileID();
     SetActive(imgSelect.get(), own);
-    if (txtName) txtName->SetText(ShownText(dicData, "Name", "No Name"));
+    if (txtName) txtName->SetText(ShownText(dicData, "Name", NoName()));
     if (txtScore) txtScore->SetText(ShownText(dicData, "Score", "0"));
     ShowRank(rank);
     SetActive(frameRank.get(), rank > 3);

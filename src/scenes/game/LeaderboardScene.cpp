@@ -43,6 +43,24 @@ std::string Art(const char* file) {
     return std::string(kArt) + file;
 }
 
+// A text that reads its tag again whenever it is shown, so a language chosen meanwhile shows.
+class TaggedText : public Component {
+  public:
+    std::string tag;
+    Ref<Text> text;
+    void OnEnable() override {
+        if (text) text->SetText(LeaderboardText(tag));
+    }
+};
+
+Text* Tagged(Text* text, const char* tag) {
+    auto* t = text->gameObject()->AddComponent<TaggedText>();
+    t->tag = tag;
+    t->text = text;
+    text->SetText(LeaderboardText(tag));
+    return text;
+}
+
 Image* Sliced(Image* img, float border) {
     img->SetType(Image::Type::Sliced);
     if (auto s = img->sprite()) s->SetBorder({border, border, border, border});
@@ -60,8 +78,8 @@ Button* MakeButton(Image* img) {
 Button* OkPill(const char* name, Transform* card, Vector2 pos) {
     Image* img = Picture(name, card, "art/popup/button_green.svg", pos, {460, 170});
     Button* button = MakeButton(img);
-    Label("Caption", img->transform(), {0, 8}, {400, 120}, LeaderboardText("txt-leaderboard-ok"), 72,
-          Color::white())
+    Tagged(Label("Caption", img->transform(), {0, 8}, {400, 120}, "", 72, Color::white()),
+           "txt-leaderboard-ok")
         ->SetOutlineWidth(2);
     return button;
 }
@@ -126,8 +144,7 @@ MyItem* BuildMyItem(Transform* card) {
     Image* noRank = Picture("NoRank", t, Art("no_rank.svg"), {kRankX, 0}, {104, 104});
     noRank->gameObject()->SetActive(false);
     item->imgNoRank = noRank->gameObject();
-    Label("You", t, {-30, 40}, {380, 44}, LeaderboardText("txt-leaderboard-you"), 32,
-          Color::FromRGBA8(140, 70, 0))
+    Tagged(Label("You", t, {-30, 40}, {380, 44}, "", 32, Color::FromRGBA8(140, 70, 0)), "txt-leaderboard-you")
         ->SetAlignment(TextAnchor::MiddleLeft);
     item->txtName =
         OneLine(Label("Name", t, {-30, -14}, {380, 70}, "", 46, kOnGold), 46, 28, TextAnchor::MiddleLeft);
@@ -148,7 +165,7 @@ Image* CloseButton(const char* name, Transform* card) {
 PopupLeaderboard* BuildRanking(Transform* parent) {
     PopupParts p = MakePopup("PopupLeaderboard", parent, {kCardW, kCardH});
     auto* pop = p.root->AddComponent<PopupLeaderboard>();
-    PopupTitle(p.card, LeaderboardText("txt-leaderboard-title"), 84, kGold, kBandInset, kCloseRoom)
+    Tagged(PopupTitle(p.card, "", 84, kGold, kBandInset, kCloseRoom), "txt-leaderboard-title")
         ->SetOutlineWidth(3);
     Button* close = MakeButton(CloseButton("LeaderboardClose", p.card));
     OnClick(close, pop, &PopupLeaderboard::OnClick_Close);
@@ -180,8 +197,8 @@ PopupLeaderboard* BuildRanking(Transform* parent) {
     pop->scrollList = scroll;
     pop->layoutGroup = ct;
     pop->rowTemplate = kRowTemplate;
-    Text* empty = Label("EmptyList", p.card, listPos, {kRowW, 200}, LeaderboardText("txt-leaderboard-empty"),
-                        46, kSoftWhite);
+    Text* empty = Tagged(Label("EmptyList", p.card, listPos, {kRowW, 200}, "", 46, kSoftWhite),
+                         "txt-leaderboard-empty");
     empty->gameObject()->SetActive(false);
     pop->emptyList = empty->gameObject();
 
@@ -194,22 +211,23 @@ PopupLeaderboard* BuildRanking(Transform* parent) {
 PopupLeaderboardProfile* BuildProfile(Transform* parent) {
     PopupParts p = MakePopup("PopupLeaderboardProfile", parent, {820, 1100});
     auto* pop = p.root->AddComponent<PopupLeaderboardProfile>();
-    PopupTitle(p.card, LeaderboardText("txt-leaderboard-profile-title"), 80, kGold, kBandInset, kCloseRoom)
+    Tagged(PopupTitle(p.card, "", 80, kGold, kBandInset, kCloseRoom), "txt-leaderboard-profile-title")
         ->SetOutlineWidth(3);
     Button* close = MakeButton(CloseButton("ProfileClose", p.card));
     OnClick(close, pop, &PopupLeaderboardProfile::OnClick_Close);
     Picture("Avatar", p.card, Art("avatar.svg"), {0, 245}, {230, 230});
-    Label("Hint", p.card, {0, 50}, {720, 140}, LeaderboardText("txt-leaderboard-profile-hint"), 44,
-          kSoftWhite);
+    Tagged(Label("Hint", p.card, {0, 50}, {720, 140}, "", 44, kSoftWhite), "txt-leaderboard-profile-hint");
 
     Image* box = Sliced(Picture("ProfileInput", p.card, "art/ui/input_box.svg", {0, -120}, {680, 140}), 40);
     box->SetRaycastTarget(true);
+    // Left-aligned, so the caret starts where typing does.
     Vector2 inner{600, 110};
     Text* hint =
-        Label("Placeholder", box->transform(), {0, 0}, inner,
-              LeaderboardText("txt-leaderboard-name-placeholder"), 44, Color::FromRGBA8(150, 140, 210));
+        Tagged(Label("Placeholder", box->transform(), {0, 0}, inner, "", 44, Color::FromRGBA8(150, 140, 210)),
+               "txt-leaderboard-name-placeholder");
+    hint->SetAlignment(TextAnchor::MiddleLeft);
     Text* value = OneLine(Label("Text", box->transform(), {0, 0}, inner, "", 52, Color::white()), 52, 30,
-                          TextAnchor::MiddleCenter);
+                          TextAnchor::MiddleLeft);
     auto* field = box->gameObject()->AddComponent<InputField>();
     field->SetTargetGraphic(box);
     field->SetTextComponent(value);
