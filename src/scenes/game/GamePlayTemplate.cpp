@@ -41,8 +41,8 @@
 #include "scenes/game/TutorialLayout.h"
 #include "sound/GameSounds.h"
 #include "ui/LocalizedText.h"
-#include "ui/UiBuild.h"
 #include "ui/ThemeManager.h"
+#include "ui/UiBuild.h"
 
 using namespace tl;
 
@@ -177,9 +177,9 @@ GameObject* BuildCell(Transform* parent) {
     AddBombCounter(go, cell, kCell);
     go->AddComponent<BlockAnimation>();
     AddCellBurst(go, cell);
+    ThemeTags::TagTree(go);
     return go;
 }
-    ThemeTags::TagTree(go);
 
 GameObject* BuildGamePlay(Transform* parent) {
     const ShapeTable& table = ShapeTable::Default();
