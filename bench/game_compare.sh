@@ -45,9 +45,20 @@ def floor_run(headless):
     env = dict(os.environ, **software)
     if headless:
         env["SDL_VIDEODRIVER"] = "offscreen"
+    # Its first present is timed as the game's is: the probe's log, from just before the start.
+    log = tempfile.mktemp(prefix="tl-floor-presents-")
+    env.update(LD_PRELOAD=probe, TL_PRESENT_LOG=log)
+    start = time.monotonic_ns()
     out = subprocess.run(pin_cmd + [floor, "active", "1000"], env=env, capture_output=True, text=True).stdout
     line = next(l for l in out.splitlines() if l.startswith("RESULT"))
-    return dict(p.split("=", 1) for p in line.split()[1:])
+    r = dict(p.split("=", 1) for p in line.split()[1:])
+    try:
+        with open(log) as f:
+            r["outside_first_ms"] = (int(f.readline()) - start) / 1e6
+        os.remove(log)
+    except (OSError, ValueError):
+        pass
+    return r
 
 def stat(pid):
     # Fields after the command name, which may hold spaces: state is [0], utime [11], stime [12].
@@ -124,6 +135,7 @@ for _ in range(reps):
         add(f"floor_{where}_cpu", float(f["loop_cpu_ms_per_frame"]))
         add(f"floor_{where}_median", float(f["frame_median_ms"]))
         add(f"floor_{where}_first", float(f["first_present_ms"]))
+        add(f"floor_{where}_first_outside", f.get("outside_first_ms"))
     for name in ("drag", "clear"):
         r = game_run(os.path.join(scripts, f"{name}.script"), window=False)
         s = dump(r, f"{name}.json").get("frameStats") or {}
@@ -175,7 +187,8 @@ print(f"| unchanged screen, window: CPU over {idle_s:g} s | {fmt(med('idle_cpu')
 print(f"| unchanged screen, window: frames presented (steps run) | {fmt(med('idle_presents'))} ({fmt(med('idle_steps'))}) | | 0 |")
 print(f"| first frame presented in a window, from process start (outside) | {fmt(med('first_present'), ' ms')} | | ≤ 100 ms |")
 print(f"| first drawn frame, engine's firstFrameMs | {fmt(med('first_frame_engine'), ' ms')} | | ≤ 100 ms |")
-print(f"| floor's first present, window | {fmt(med('floor_window_first'), ' ms')} | | |")
+print(f"| floor's first present, window, from process start (outside) | {fmt(med('floor_window_first_outside'), ' ms')} | | |")
+print(f"| floor's first present, window (its own clock, from its main) | {fmt(med('floor_window_first'), ' ms')} | | |")
 print(f"| board playable in a window, from process start (50 ms dumps) | {fmt(med('playable'), ' ms')} | | |")
 print(f"| peak RSS, window | {fmt(max(rows.get('rss_window') or [0.0]), ' MB')} | | ≤ 40 MB |")
 print(f"| peak RSS, headless | {fmt(max((rows.get('rss_headless_drag') or []) + (rows.get('rss_headless_clear') or []) or [0.0]), ' MB')} | | ≤ 40 MB |")

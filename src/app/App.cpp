@@ -287,6 +287,12 @@ bool ToldSaveFailing(bool headless, bool& told) {
 // When the program began running, for the first frame's log line.
 const std::chrono::steady_clock::time_point g_programStart = std::chrono::steady_clock::now();
 
+void LogFirstFrame() {
+    const auto since = std::chrono::steady_clock::now() - g_programStart;
+    Debug::Log("Display: first frame shown {0} ms after start",
+               std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
 uint64_t ClockSeed() {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
            static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -346,11 +352,57 @@ int Run(const AppOptions& o) {
     displayOptions.headless = o.headless;
     // Signals are this program's to handle (QuitSignals, below), not SDL's.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A window drawn in software opens while its first frame is drawn offscreen.
+    displayOptions.openWindowLater = !o.headless && Display::SoftwareWindow(displayOptions);
     Display display(displayOptions);
-    const PrefStore::OpenStatus opened = loading.valid() ? loading.get() : locked;
     if (!display.ok()) {
         AbandonGameScene();
         return 1;
+    }
+    AudioOptions audioOptions;
+    audioOptions.headless = o.headless;
+    // Looking for a sound device can be slow, and slowest when there is none: the game
+    // starts meanwhile, silent until the device is there. SDL starts one subsystem at a time,
+    // so a window still opening is waited for.
+    audioOptions.openInBackground = true;
+    audioOptions.openLater = displayOptions.openWindowLater;
+    Audio audio(audioOptions);
+
+    const bool fixedClock = o.headless && !o.realtime;
+    std::unique_ptr<Engine> engine;
+    int autosave = 0;
+    bool built = false;
+    // All the first frame needs: the script's leading preferences set, the scene built.
+    auto build = [&] {
+        built = true;
+        if (!script.RunLeadingPrefs()) return;
+        engine = std::make_unique<Engine>(fixedClock ? 1.0 / 60.0 : 0.0);
+        display.Attach(*engine);
+        autosave = AttachAutosave(*engine);
+        Core::Sheduler::Init();
+        SceneManager::LoadScene(sceneName);
+    };
+    PrefStore::OpenStatus opened = locked;
+    if (displayOptions.openWindowLater) {
+        // The scene is built and its first frame drawn on a worker while this thread opens
+        // the window; neither touches what the other does until they meet.
+        std::thread drawing([&] {
+            opened = loading.valid() ? loading.get() : locked;
+            if (opened == PrefStore::OpenStatus::Failed) return;  // built once the player chose
+            build();
+            if (engine) display.DrawAhead();
+            SDL_TLSCleanup();  // SDL's per-thread data (its error text) of a thread not its own
+        });
+        SDL_Window* window = Display::OpenWindowFor(displayOptions);
+        drawing.join();
+        if (!display.ShowIn(window)) {
+            AbandonGameScene();
+            return 1;
+        }
+        audio.OpenLater();
+        if (engine) LogFirstFrame();
+    } else {
+        opened = loading.valid() ? loading.get() : locked;
     }
     // A store that cannot be written (full disk, read-only folder...) is left as it is and the
     // player is told why: they may play without saving or quit. Headless, no one can choose.
@@ -366,38 +418,24 @@ int Run(const AppOptions& o) {
     // From here on a signal is a normal quit; before, nothing is open that a quit would save,
     // and the boxes above must not hold a signal back.
     QuitSignals quitSignals;
-    AudioOptions audioOptions;
-    audioOptions.headless = o.headless;
-    // Looking for a sound device can be slow, and slowest when there is none: the game
-    // starts meanwhile, silent until the device is there.
-    audioOptions.openInBackground = true;
-    Audio audio(audioOptions);
-
-    if (!script.RunLeadingPrefs()) {
+    if (!built) {
+        build();
+        // The scene as built (the game's: its loading screen) is shown before its first frame
+        // runs, as that frame starts the game and draws all of its art.
+        if (engine && !o.headless && display.Render(true)) LogFirstFrame();
+    }
+    if (!engine) {
         Debug::LogError("{0}", script.error());
         return 2;
     }
 
-    const bool fixedClock = o.headless && !o.realtime;
     const bool paced = !fixedClock;
     int exitCode = 0;
     {
-        auto engine = std::make_unique<Engine>(fixedClock ? 1.0 / 60.0 : 0.0);
-        display.Attach(*engine);
-        int autosave = AttachAutosave(*engine);
         int background = 0;
         bool paused = false;
         bool toldSaveFailing = false;
         SDL_AddEventWatch(WatchBackground, &background);
-        Core::Sheduler::Init();
-        SceneManager::LoadScene(sceneName);
-        // The scene as built (the game's: its loading screen) is shown before its first frame
-        // runs, as that frame starts the game and draws all of its art.
-        if (!o.headless && display.Render(true)) {
-            const auto since = std::chrono::steady_clock::now() - g_programStart;
-            Debug::Log("Display: first frame shown {0} ms after start",
-                       std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
-        }
 
         const int frameCap = o.frames >= 0                      ? o.frames
                              : (o.headless && o.script.empty()) ? kHeadlessFrameCap

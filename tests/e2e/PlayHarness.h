@@ -74,12 +74,17 @@ class Play : public ::testing::Test {
     RunResult Tessaloom(const std::string& script, int seed = 3) {
         std::ofstream(dir / "script.txt") << script;
         std::string env = resources.empty() ? "" : "TESSALOOM_RESOURCES='" + resources.string() + "' ";
-        std::string cmd = "cd '" + dir.string() + "' && " + env + "'" + Binary().string() +
-                          "' --headless --seed " + std::to_string(seed) + " --data data --script script.txt";
+        // A window of its own X server, as a player's copy opens; else headless.
+        const std::string how = windowed ? "xvfb-run -a -s '-screen 0 1280x1024x24' " : "";
+        std::string cmd = "cd '" + dir.string() + "' && " + env + how + "'" + Binary().string() + "'" +
+                          (windowed ? "" : " --headless") + " --seed " + std::to_string(seed) +
+                          " --data data --script script.txt";
         if (!windowSize.empty()) cmd += " --size " + windowSize;
         if (!extraArgs.empty()) cmd += " " + extraArgs;
         return testsupport::RunCommand(cmd);
     }
+    // Runs the program in a window (under xvfb-run) instead of headless.
+    bool windowed = false;
     // More of the command line (as "--server URL"), as the shell reads it.
     std::string extraArgs;
     // The window the program starts with ("WxH"); empty: its default.

@@ -21,20 +21,33 @@ uint32_t gNextSerial = 1;
 
 Audio::Audio(const AudioOptions& options) : mixer_(options.sampleRate), serial_(gNextSerial++) {
     if (!options.headless && options.openInBackground) {
-        // The worker only reads the mixer's rate; the device it opens stays paused until
-        // Poll has put its lock on the mixer.
-        opening_ = std::async(std::launch::async, [this, options] {
-            Probe probe;
-            probe.backend = OpenSdlAudioBackend(mixer_, options, probe.line);
-            SDL_TLSCleanup();  // SDL keeps per-thread data (its error text) it frees only on its own threads
-            return probe;
-        });
+        if (options.openLater)
+            later_ = options;
+        else
+            OpenInBackground(options);
     } else if (!options.headless) {
         backend_ = CreateSdlAudioBackend(mixer_, options);
     }
     if (!backend_) backend_ = CreateNullAudioBackend(options);
     mixer_.SetLock(backend_.get());
     Live().push_back(this);
+}
+
+void Audio::OpenInBackground(const AudioOptions& options) {
+    // The worker only reads the mixer's rate; the device it opens stays paused until
+    // Poll has put its lock on the mixer.
+    opening_ = std::async(std::launch::async, [this, options] {
+        Probe probe;
+        probe.backend = OpenSdlAudioBackend(mixer_, options, probe.line);
+        SDL_TLSCleanup();  // SDL keeps per-thread data (its error text) it frees only on its own threads
+        return probe;
+    });
+}
+
+void Audio::OpenLater() {
+    if (!later_) return;
+    OpenInBackground(*later_);
+    later_.reset();
 }
 
 Audio::~Audio() {

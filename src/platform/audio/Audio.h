@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/audio/Mixer.h"
@@ -21,6 +22,7 @@ namespace tl {
 struct AudioOptions {
     bool headless = false;          // force the silent backend
     bool openInBackground = false;  // look for the device on a worker thread
+    bool openLater = false;         // ... once OpenLater is called (SDL's video still starting)
     int sampleRate = 48000;
     int bufferFrames = 512;  // device callback size (about 10 ms at 48 kHz)
 };
@@ -63,7 +65,9 @@ class Audio {
     bool silent() const { return backend_->silent(); }
     const char* backendName() const { return backend_->name(); }
     // True while a device is still looked for in the background.
-    bool opening() const { return opening_.valid(); }
+    bool opening() const { return opening_.valid() || later_.has_value(); }
+    // openLater: starts looking for the device now (once; no-op otherwise).
+    void OpenLater();
     // Takes the device once the background probe has ended (main thread, cheap; mixer()
     // does it too). With `wait`, waits for the probe first.
     void Poll(bool wait = false);
@@ -82,7 +86,9 @@ class Audio {
         std::unique_ptr<AudioBackend> backend;
         std::string line;
     };
+    void OpenInBackground(const AudioOptions& options);
     std::future<Probe> opening_;
+    std::optional<AudioOptions> later_;  // openLater, until OpenLater
     bool paused_ = false;
     uint32_t serial_;
 };

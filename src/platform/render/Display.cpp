@@ -47,7 +47,9 @@ bool HasGpuDevice() {
 Display::Display(DisplayOptions options) : options_(std::move(options)) {
     if (g_current) Debug::LogWarning("Display: a second display replaces the first as current");
     g_current = this;
-    bool opened = options_.headless ? OpenHeadless() : OpenWindow();
+    bool opened = options_.headless          ? OpenHeadless()
+                  : options_.openWindowLater ? OpenOffscreen(options_.width, options_.height)
+                                             : OpenWindow();
     if (!opened) return;
     textures_ = std::make_unique<TextureCache>(renderer_, TargetFormat());
     scene_ = std::make_unique<SceneRenderer>();
@@ -143,13 +145,19 @@ const char* Display::rendererName() const {
 bool Display::OpenHeadless() {
     // Nothing here needs a video driver; the hint keeps a later SDL_Init off any X server.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    windowW_ = std::max(1, options_.width);
-    windowH_ = std::max(1, options_.height);
+    return OpenOffscreen(options_.width, options_.height);
+}
+
+bool Display::OpenOffscreen(int width, int height) {
+    windowW_ = std::max(1, width);
+    windowH_ = std::max(1, height);
     target_ = SDL_CreateRGBSurfaceWithFormat(0, windowW_, windowH_, 32, kTargetFormat);
     if (!target_) {
         Debug::LogError("Display: no offscreen surface: {0}", SDL_GetError());
         return false;
     }
+    // Copied to the window as it is.
+    SDL_SetSurfaceBlendMode(target_, SDL_BLENDMODE_NONE);
     renderer_ = SDL_CreateSoftwareRenderer(target_);
     if (!renderer_) {
         Debug::LogError("Display: no software renderer: {0}", SDL_GetError());
@@ -157,6 +165,26 @@ bool Display::OpenHeadless() {
     }
     ++g_rendererGeneration;
     keepsFrame_ = true;
+    return true;
+}
+
+bool Display::RebuildTarget(int width, int height) {
+    // A software renderer is bound to its surface: both are made anew, textures too.
+    textures_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(target_);
+    renderer_ = nullptr;
+    target_ = nullptr;
+    if (!OpenOffscreen(width, height)) {
+        Debug::LogError("Display: cannot resize to {0}x{1}", width, height);
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    textures_ = std::make_unique<TextureCache>(renderer_, TargetFormat());
+    kept_ = false;
+    for (auto& w : warmed_)
+        w->made.clear();  // the new renderer has none of it
+    warmIdleAt_.reset();
     return true;
 }
 
@@ -174,12 +202,17 @@ Uint32 Display::TargetFormat() const {
     return SDL_PIXELFORMAT_ARGB8888;
 }
 
-bool Display::OpenWindow() {
+bool Display::SoftwareWindow(const DisplayOptions& options) {
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return options.software || (named ? std::strcmp(named, "software") == 0 : !HasGpuDevice());
+}
+
+SDL_Window* Display::OpenWindowFor(const DisplayOptions& options) {
     // Batching stays on even when a driver is named; the window surface is not wrapped
     // in a GL texture (that costs more than it saves without a GPU).
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (options_.highDpi) {
+    if (options.highDpi) {
         // Window coordinates stay in points where the system scales (Windows too), and the
         // drawable has the display's own pixels.
         SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
@@ -187,21 +220,46 @@ bool Display::OpenWindow() {
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Debug::LogError("Display: no video: {0}", SDL_GetError());
-        return false;
+        return nullptr;
     }
-    sdlInit_ = true;
     Uint32 flags = SDL_WINDOW_SHOWN;
-    if (options_.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (options_.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               options_.width, options_.height, flags);
-    if (!window_) {
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                          SDL_WINDOWPOS_UNDEFINED, options.width, options.height, flags);
+    if (!window) {
         Debug::LogError("Display: no window: {0}", SDL_GetError());
-        return false;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+    return window;
+}
+
+void Display::DrawAhead() {
+    if (ok()) DrawFrame(true);
+}
+
+bool Display::ShowIn(SDL_Window* window) {
+    if (!window || !ok()) return false;
+    window_ = window;
+    sdlInit_ = true;
+    const int drawnW = pixelW_, drawnH = pixelH_;
+    UpdatePixelSize();
+    if (pixelW_ == drawnW && pixelH_ == drawnH && stats_.framesDrawn > 0) {
+        Present(true);
+        if (!warmed_.empty()) KeepWarm();
+    } else {
+        Render(true);
+    }
+    return true;
+}
+
+bool Display::OpenWindow() {
+    window_ = OpenWindowFor(options_);
+    if (!window_) return false;
+    sdlInit_ = true;
     Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    bool software = options_.software || (!named && !HasGpuDevice());
+    bool software = SoftwareWindow(options_);
     if (!software) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
         if (renderer_ && !named && std::strncmp(rendererName(), "opengl", 6) == 0 && IsCpuGl()) {
@@ -224,6 +282,14 @@ bool Display::OpenWindow() {
 void Display::UpdatePixelSize() {
     if (!renderer_) return;
     if (window_) SDL_GetWindowSize(window_, &windowW_, &windowH_);
+    // A window drawn offscreen: the surface follows the window's pixels.
+    if (window_ && target_) {
+        int w = 0, h = 0;
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
+        w = std::max(1, w);
+        h = std::max(1, h);
+        if ((w != target_->w || h != target_->h) && !RebuildTarget(w, h)) return;
+    }
     int w = windowW_, h = windowH_;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (w == pixelW_ && h == pixelH_) return;
@@ -393,6 +459,25 @@ bool Display::DrawFrame(bool whole) {
 }
 
 void Display::Present(bool whole) {
+    // A window drawn offscreen: what changed is copied to the window's surface, and sent on.
+    if (window_ && target_) {
+        SDL_RenderFlush(renderer_);
+        SDL_Surface* screen = SDL_GetWindowSurface(window_);
+        if (!screen) return;
+        if (whole) {
+            SDL_BlitSurface(target_, nullptr, screen, nullptr);
+            SDL_UpdateWindowSurface(window_);
+            return;
+        }
+        const auto& rects = region_.rects();
+        for (const SDL_Rect& r : rects) {
+            SDL_Rect from = r, to = r;
+            SDL_BlitSurface(target_, &from, screen, &to);
+        }
+        if (!rects.empty())
+            SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+        return;
+    }
     // A window drawn by the software renderer sends only the changed rectangles to the screen.
     if (window_ && keepsFrame_ && !whole) {
         SDL_RenderFlush(renderer_);
@@ -438,22 +523,37 @@ SDL_Surface* Display::Capture(bool whole) {
     return s;
 }
 
+namespace {
+// Pixels that differ between two RGBA32 surfaces; -1 when either is missing or their sizes differ.
+int64_t Differing(const SDL_Surface* x, const SDL_Surface* y) {
+    if (!x || !y || x->w != y->w || x->h != y->h) return -1;
+    int64_t differing = 0;
+    for (int row = 0; row < x->h; ++row) {
+        const auto* a = static_cast<const Uint32*>(x->pixels) + row * (x->pitch / 4);
+        const auto* b = static_cast<const Uint32*>(y->pixels) + row * (y->pitch / 4);
+        for (int col = 0; col < x->w; ++col)
+            differing += a[col] != b[col];
+    }
+    return differing;
+}
+}  // namespace
+
 int64_t Display::CompareWithWholeFrame() {
     SDL_Surface* kept = Capture(false);
-    SDL_Surface* fresh = kept ? Capture(true) : nullptr;
-    int64_t differing = -1;
-    if (kept && fresh && kept->w == fresh->w && kept->h == fresh->h) {
-        differing = 0;
-        for (int y = 0; y < kept->h; ++y) {
-            const auto* a = static_cast<const Uint32*>(kept->pixels) + y * (kept->pitch / 4);
-            const auto* b = static_cast<const Uint32*>(fresh->pixels) + y * (fresh->pitch / 4);
-            for (int x = 0; x < kept->w; ++x)
-                differing += a[x] != b[x];
-        }
+    // A window drawn offscreen shows what was copied to it: that must be the frame as kept.
+    int64_t shownDiffering = 0;
+    if (kept && window_ && target_) {
+        SDL_Surface* screen = SDL_GetWindowSurface(window_);
+        SDL_Surface* shown = screen ? SDL_ConvertSurfaceFormat(screen, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        shownDiffering = Differing(kept, shown);
+        SDL_FreeSurface(shown);
     }
+    SDL_Surface* fresh = kept ? Capture(true) : nullptr;
+    int64_t differing = Differing(kept, fresh);
     SDL_FreeSurface(kept);
     SDL_FreeSurface(fresh);
-    return differing;
+    if (differing < 0 || shownDiffering < 0) return -1;
+    return differing + shownDiffering;
 }
 
 bool Display::Screenshot(const std::string& path) {
@@ -472,6 +572,7 @@ void Display::Warm(std::vector<WarmRoot> roots) {
     auto w = std::make_unique<Warmed>();
     w->roots = std::move(roots);
     warmed_.push_back(std::move(w));
+    warmIdleAt_.reset();
 }
 
 namespace {
@@ -483,6 +584,10 @@ bool SameMatrices(const std::vector<Matrix2D>& x, const std::vector<Matrix2D>& y
 }  // namespace
 
 void Display::KeepWarm() {
+    // Nothing moved since a check that found all the art made where it is: nothing to do (an
+    // unchanged screen checks nothing).
+    if (warmIdleAt_ == Changes::Version()) return;
+    bool idle = true;
     const Matrix2D view = SceneRenderer::ViewMatrix();
     for (size_t i = 0; i < warmed_.size();) {
         Warmed& w = *warmed_[i];
@@ -501,7 +606,9 @@ void Display::KeepWarm() {
         ++i;
         const bool settled = SameMatrices(now, w.seen);
         w.seen = std::move(now);
-        if (!settled || SameMatrices(w.seen, w.made)) continue;
+        if (SameMatrices(w.seen, w.made)) continue;
+        idle = false;
+        if (!settled) continue;
         w.made = w.seen;
         DrawList scratch;  // Warm draws nothing; the context wants somewhere to record
         SdlDrawContext ctx(renderer_, *textures_, view, scratch, {0, 0, pixelW_, pixelH_});
@@ -527,6 +634,7 @@ void Display::KeepWarm() {
         }
         textures_->EndKeep();
     }
+    if (idle) warmIdleAt_ = Changes::Version();
 }
 
 void Display::Resize(int width, int height) {
@@ -538,26 +646,7 @@ void Display::Resize(int width, int height) {
         return;
     }
     if (!target_ || (width == target_->w && height == target_->h)) return;
-    // A software renderer is bound to its surface: both are made anew, textures too.
-    textures_.reset();
-    SDL_DestroyRenderer(renderer_);
-    SDL_FreeSurface(target_);
-    renderer_ = nullptr;
-    windowW_ = width;
-    windowH_ = height;
-    target_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kTargetFormat);
-    if (target_) renderer_ = SDL_CreateSoftwareRenderer(target_);
-    if (!renderer_) {
-        Debug::LogError("Display: cannot resize to {0}x{1}: {2}", width, height, SDL_GetError());
-        return;
-    }
-    ++g_rendererGeneration;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    textures_ = std::make_unique<TextureCache>(renderer_, TargetFormat());
-    kept_ = false;
-    for (auto& w : warmed_)
-        w->made.clear();  // the new renderer has none of it
-    UpdatePixelSize();
+    if (RebuildTarget(width, height)) UpdatePixelSize();
 }
 
 void Display::SetClearColor(Color c) {

@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ struct DisplayOptions {
     bool software = false;  // window: force SDL's software renderer
     std::string title = "Tessaloom";
     Color clearColor = Color::FromRGBA8(24, 26, 38);
+    // A window drawn by the software renderer (SoftwareWindow) may start offscreen: the first
+    // frame is drawn there while the window opens, then shown in it (ShowIn). Frames are then
+    // drawn into the offscreen surface and copied to the window where they changed.
+    bool openWindowLater = false;
 };
 
 struct DisplayStats {
@@ -66,6 +71,18 @@ class Display {
 
     // False when neither the window nor the offscreen surface could be made (logged).
     bool ok() const;
+
+    // Whether a window with these options is drawn by SDL's software renderer.
+    static bool SoftwareWindow(const DisplayOptions& options);
+    // openWindowLater: starts SDL's video and opens the window, touching nothing of a display
+    // (another thread may be drawing the first frame meanwhile). Null (logged) on failure.
+    static SDL_Window* OpenWindowFor(const DisplayOptions& options);
+    // openWindowLater: draws the first frame offscreen, to be shown by ShowIn.
+    void DrawAhead();
+    // openWindowLater: takes the window (from OpenWindowFor) and presents the frame drawn so
+    // far in it, drawn again first if the window's size is not the one asked for. False when
+    // there is no window.
+    bool ShowIn(SDL_Window* window);
     bool headless() const { return options_.headless; }
 
     // Pumps events in BeforeUpdate and draws in Render; Detach (or the destructor) removes the hooks.
@@ -87,7 +104,8 @@ class Display {
     // Render does, or drawn whole when `whole`.
     SDL_Surface* Capture(bool whole = false);
     // Pixels that differ between the frame as kept and drawn only where it changed, and the
-    // same state drawn whole (0 when the region was right); -1 when a frame cannot be read.
+    // same state drawn whole (0 when the region was right); -1 when a frame cannot be read. A
+    // window drawn offscreen also counts the pixels of the window that differ from the frame.
     int64_t CompareWithWholeFrame();
     // Writes the current frame as PNG. False (logged) on failure.
     bool Screenshot(const std::string& path);
@@ -134,6 +152,9 @@ class Display {
   private:
     bool OpenWindow();
     bool OpenHeadless();
+    bool OpenOffscreen(int width, int height);
+    // A new offscreen surface and its renderer (textures too: they belong to the renderer).
+    bool RebuildTarget(int width, int height);
     void UpdatePixelSize();
     // Draws the frame (only where it changed, unless `whole`); false when it drew it whole.
     bool DrawFrame(bool whole);
@@ -147,7 +168,8 @@ class Display {
     DisplayOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* target_ = nullptr;  // headless offscreen surface
+    // headless or openWindowLater: the surface drawn into (copied to the window, if any)
+    SDL_Surface* target_ = nullptr;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<SceneRenderer> scene_;
     Engine* engine_ = nullptr;
@@ -167,6 +189,7 @@ class Display {
         std::vector<Matrix2D> seen, made;  // where the roots were at the last check, when last made
     };
     std::vector<std::unique_ptr<Warmed>> warmed_;
+    std::optional<uint64_t> warmIdleAt_;  // the change version of a check that had nothing to do
     bool quitRequested_ = false;
     bool sdlInit_ = false;
     DisplayStats stats_;
