@@ -230,9 +230,9 @@ void BuildGameScene() {
 }
 
 }  // namespace
-
     for (Canvas* canvas : {back, game, popups, loading})
         ThemeTags::TagTree(canvas->gameObject());
+
 namespace {
 std::future<FcBool> preparedFonts;  // the font configuration read ahead of the first frame
 }  // namespace
