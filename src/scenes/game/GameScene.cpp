@@ -56,9 +56,9 @@
 #include "ui/LocalizationManager.h"
 #include "ui/PopupLanguage.h"
 #include "ui/TextFitHooks.h"
+#include "ui/ThemeManager.h"
 #if __has_include("scenes/game/GamePlayTemplate.h")
 #include "scenes/game/GamePlayTemplate.h"
-#include "ui/ThemeManager.h"
 #include "ui/UiBuild.h"
 #define TL_HAS_GAMEPLAY_TEMPLATE 1
 #endif
@@ -146,9 +146,9 @@ void WireGamePlay(GameObject* go, GameManager* gm) {
         });
     }
     if (auto* pause = FindObjectOfType<PopupPause>(true)) pause->newsBadge = gp->imgNotifical;
+    ThemeTags::TagTree(go);
     Ref<GameManager> ref = gm;
     gp->OnEndGame = [ref](int score) {
-    ThemeTags::TagTree(go);
         if (ref && ref->popLeaderboardFake) ref->popLeaderboardFake(score);
     };
 }
@@ -158,9 +158,9 @@ void BuildGameScene() {
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     GameObject::Create("InputManager")->AddComponent<InputManager>();
     GameObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
+    GameObject::Create("UIThemeManager")->AddComponent<UIThemeManager>();
 
     GameObject* audioGo = GameObject::Create("AudioManager");
-    GameObject::Create("UIThemeManager")->AddComponent<UIThemeManager>();
     auto* audio = audioGo->AddComponent<AudioManager>();
     audio->audioSource = audioGo->AddComponent<AudioSource>();
     audio->audioSoundPunch = audioGo->AddComponent<AudioSource>();
@@ -227,11 +227,11 @@ void BuildGameScene() {
         if (keeperRef) keeperRef->Leave(go);
         if (auto* board = go->GetComponentInChildren<GameBoardGenerator>(true)) board->PutBackToPool();
     };
+    for (Canvas* canvas : {back, game, popups, loading})
+        ThemeTags::TagTree(canvas->gameObject());
 }
 
 }  // namespace
-    for (Canvas* canvas : {back, game, popups, loading})
-        ThemeTags::TagTree(canvas->gameObject());
 
 namespace {
 std::future<FcBool> preparedFonts;  // the font configuration read ahead of the first frame
@@ -265,7 +265,7 @@ void RegisterGameScene() {
     RegisterDebugHooks();
     RegisterLeaderboardHooks();
     RegisterLocalizationHooks();
+    RegisterThemeHooks();
     RegisterTextFitHooks();
     SceneManager::Register("Game", BuildGameScene);
 }
-    RegisterThemeHooks();
