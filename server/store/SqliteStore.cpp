@@ -29,10 +29,10 @@ class SqliteSession : public Session {
         sqlite3_extended_result_codes(db_, 1);
         Script("PRAGMA journal_mode = WAL");
         Script("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON");
-        // Readers are many (one per worker thread): each keeps a small cache of its own and reads
-        // the file through a shared memory map, so the pages are held once, by the kernel.
-        Script(reader ? "PRAGMA cache_size = -4096; PRAGMA mmap_size = 1073741824"
-                      : "PRAGMA cache_size = -65536");
+        // Readers are many (one per worker thread), each with a small cache of its own; the
+        // kernel's page cache holds the file once for all. No memory map: after every write each
+        // reader would unmap and map the file again, and each of those stalls the whole process.
+        Script(reader ? "PRAGMA cache_size = -1024" : "PRAGMA cache_size = -65536");
     }
 
     ~SqliteSession() override {
