@@ -35,10 +35,6 @@ enum class Script : unsigned char {
 Script ScriptOf(char32_t c);
 // ISO 15924 tag for HarfBuzz ("Latn", "Arab", ...; "Zyyy" for Common).
 const char* ScriptTag(Script s);
-// Han, kana and Hangul: one font family serves them all.
-inline bool IsCjk(Script s) {
-    return s == Script::Han || s == Script::Hiragana || s == Script::Katakana || s == Script::Hangul;
-}
 
 inline bool IsSpace(char32_t c) {
     return c == U' ' || c == U'\t' || c == 0x3000 || c == 0x00A0;
