@@ -100,6 +100,11 @@ Canvas* OverlayCanvas() {
     Canvas* canvas = go->AddComponent<Canvas>();
     canvas->SetSortingOrder(30);  // over the popups and the loading screen, under a full-screen ad
     go->AddComponent<CanvasScaler>()->SetReferenceResolution({1080, 1920});
+    // As the game's canvases: phones fit the width, from 2:3 on the height.
+    go->AddComponent<FixResolutionCanvas>()->factors = {{"Tall", 9.0f / 21, 0},
+                                                        {"Reference 9:16", 0.5625f, 0},
+                                                        {"Phone 2:3", 2.0f / 3, 1},
+                                                        {"Landscape", 21.0f / 9, 1}};
     return canvas;
 }
 
