@@ -73,6 +73,8 @@ std::span<const Entry> Catalogue() {
         Entry{KEY_IS_OPEN_PUSH_LOG, false, "int", "RemoteConfigManager"},
         Entry{KEY_SHOW_INTER_COUNT, false, "int", "LogManager"},
         Entry{KEY_SHOW_RV_COUNT, false, "int", "LogManager"},
+        Entry{KEY_EVENT_QUEUE, false, "text", "LogManager"},
+        Entry{KEY_EVENT_NEXT_ID, false, "int", "LogManager"},
         Entry{KEY_RATE_APP, false, "bool", "RatePopup"},
         Entry{KEY_PUSH_GAME_LINK_FORMAT, true, "bool", "PushGame"},
         Entry{KEY_IS_HACK_ACTIVE, false, "bool", "DebugPanel"},

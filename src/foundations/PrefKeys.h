@@ -81,6 +81,9 @@ inline constexpr Key KEY_SC_REMOTE_CONFIG = "sc_remote_config";
 inline constexpr Key KEY_IS_OPEN_PUSH_LOG = "keyIsOpenPushLog";
 inline constexpr Key KEY_SHOW_INTER_COUNT = "ShowInterCount";
 inline constexpr Key KEY_SHOW_RV_COUNT = "ShowRVCount";
+// Events not yet taken by the server (JSON list), and the number the next one gets.
+inline constexpr Key KEY_EVENT_QUEUE = "sc_event_queue";
+inline constexpr Key KEY_EVENT_NEXT_ID = "sc_event_next_id";
 inline constexpr Key KEY_RATE_APP = "RateApp";
 inline constexpr Key KEY_PUSH_GAME_LINK_FORMAT = "PushGame_Link: {0}";  // {0}: the download link
 

@@ -4,12 +4,31 @@
 #include "foundations/ZorbPlayerPrefs.h"
 #include "platform/core/Log.h"
 #include "platform/core/Singleton.h"
+#include "services/LogManager.h"
+#include "services/NetManager.h"
+#include "services/RemoteConfigManager.h"
 #include "services/RewardedStandIn.h"
 
 using namespace tl;
 
 AdsControl* AdsControl::Instance() {
     return Singleton<AdsControl>::Instance();
+}
+
+void AdsControl::Awake() {
+    CopyRemoteValues();
+    remoteSubscription_ = VexNetWork::NetManager::SubscribeOnCallback([this] { CopyRemoteValues(); });
+}
+
+void AdsControl::OnDestroy() {
+    VexNetWork::NetManager::UnsubscribeOnCallback(remoteSubscription_);
+}
+
+void AdsControl::CopyRemoteValues() {
+    const DataRemote& remote = RemoteConfigManager::Config().data;
+    indexShowAds = remote.adr_IndexShowAds;
+    levelStartAds = remote.adr_LevelStartAds;
+    timeAutoShow = remote.adr_TimeAutoShow;
 }
 
 void AdsControl::Note(const char* kind, const std::string& where) {
@@ -35,6 +54,7 @@ void AdsControl::ShowInterAds(const std::string& where) {
 
 void AdsControl::ShowRewardAds(const std::string& where, std::function<void(bool)> onComplete) {
     Note("reward", where);
+    CC_Tracking::LogReward();
     // Until the ad networks exist, a full-screen stand-in of our own plays the video.
     RewardedStandIn::Show(where, std::move(onComplete));
 }

@@ -18,6 +18,12 @@ class AdsControl : public tl::Component {
     // from the background.
     bool isShowFirstAOA = false;
 
+    // Pacing values from the remote configuration: the stored copy or the defaults at creation,
+    // the served ones when they arrive.
+    float indexShowAds = 1;
+    float levelStartAds = 1;
+    float timeAutoShow = 1;
+
     void ShowInterAds(const std::string& where);
     // onComplete(earned) is called exactly once: true when the video was watched to the end.
     void ShowRewardAds(const std::string& where, std::function<void(bool)> onComplete);
@@ -28,7 +34,12 @@ class AdsControl : public tl::Component {
     // Every request so far, as "kind:where" (tests, the dump).
     const std::vector<std::string>& requests() const { return requests_; }
 
+    void Awake() override;
+    void OnDestroy() override;
+
   private:
+    void CopyRemoteValues();
+    int remoteSubscription_ = 0;
     void Note(const char* kind, const std::string& where);
     std::vector<std::string> requests_;
 };

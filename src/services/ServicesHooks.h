@@ -1,4 +1,5 @@
-// Dump fields of the services: the stand-in advertisement on screen.
+// Dump fields of the services (the stand-in advertisement on screen, the remote values, the
+// event queue) and the logads script command.
 #pragma once
 
 void RegisterServicesHooks();
