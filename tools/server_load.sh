@@ -16,6 +16,7 @@ build=${BUILD:-build-bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j 6 --target server_load tessaloom-server
 work=$(mktemp -d /tmp/tessaloom-server-load-XXXXXX)
+chmod 755 "$work"  # the PostgreSQL cluster inside belongs to the postgres user
 data=${DATA:-$work}
 pg=""
 cleanup() {

@@ -170,7 +170,9 @@ void AppendCopyText(std::string& out, std::string_view s) {
 }  // namespace
 
 PostgresStore::PostgresStore(std::string url)
-    : SqlStore(Dialect::Postgres, std::clamp<size_t>(std::thread::hardware_concurrency(), 4, 16), false),
+    // Two connections a core: a fetch spends most of its time waiting for the database's answer.
+    // Two processes of a restart together stay within the server's default of 100 connections.
+    : SqlStore(Dialect::Postgres, std::clamp<size_t>(2 * std::thread::hardware_concurrency(), 4, 40), false),
       url_(std::move(url)) {
     Migrate();
 }
