@@ -63,9 +63,74 @@ CREATE TABLE leaderboard_modes (mode TEXT COLLATE "C" PRIMARY KEY);
 CREATE SEQUENCE leaderboard_seq;
 )sql";
 
+// Versions 2-5: the game's services, one table each.
+//  devices          the latest announcement of each device.
+//  remote_values    (environment, member) -> the value as JSON text.
+//  service_events   analytics and ad events with their parameters (a JSON object as text).
+//  service_messages operator messages, for one device or (device_id '') for all.
+static const char* const kV2Sqlite = R"sql(
+CREATE TABLE devices (
+  device_id TEXT PRIMARY KEY,
+  request_id TEXT NOT NULL, name TEXT NOT NULL, version TEXT NOT NULL, platform TEXT NOT NULL,
+  country TEXT NOT NULL, timezone TEXT NOT NULL, client_time INTEGER NOT NULL,
+  first_seen_ms INTEGER NOT NULL, last_seen_ms INTEGER NOT NULL
+) WITHOUT ROWID;
+)sql";
+static const char* const kV2Postgres = R"sql(
+CREATE TABLE devices (
+  device_id TEXT COLLATE "C" PRIMARY KEY,
+  request_id TEXT NOT NULL, name TEXT NOT NULL, version TEXT NOT NULL, platform TEXT NOT NULL,
+  country TEXT NOT NULL, timezone TEXT NOT NULL, client_time BIGINT NOT NULL,
+  first_seen_ms BIGINT NOT NULL, last_seen_ms BIGINT NOT NULL
+);
+)sql";
+static const char* const kV3Sqlite = R"sql(
+CREATE TABLE remote_values (
+  environment TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, updated_at_ms INTEGER NOT NULL,
+  PRIMARY KEY (environment, key)
+) WITHOUT ROWID;
+)sql";
+static const char* const kV3Postgres = R"sql(
+CREATE TABLE remote_values (
+  environment TEXT COLLATE "C" NOT NULL, key TEXT COLLATE "C" NOT NULL, value TEXT NOT NULL,
+  updated_at_ms BIGINT NOT NULL,
+  PRIMARY KEY (environment, key)
+);
+)sql";
+static const char* const kV4Sqlite = R"sql(
+CREATE TABLE service_events (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  source TEXT NOT NULL, name TEXT NOT NULL, device_id TEXT NOT NULL, params TEXT NOT NULL,
+  at_ms INTEGER NOT NULL
+);
+)sql";
+static const char* const kV4Postgres = R"sql(
+CREATE TABLE service_events (
+  id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  source TEXT COLLATE "C" NOT NULL, name TEXT COLLATE "C" NOT NULL, device_id TEXT COLLATE "C" NOT NULL,
+  params TEXT NOT NULL, at_ms BIGINT NOT NULL
+);
+)sql";
+static const char* const kV5Sqlite = R"sql(
+CREATE TABLE service_messages (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  device_id TEXT NOT NULL, text TEXT NOT NULL, at_ms INTEGER NOT NULL
+);
+)sql";
+static const char* const kV5Postgres = R"sql(
+CREATE TABLE service_messages (
+  id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  device_id TEXT COLLATE "C" NOT NULL, text TEXT NOT NULL, at_ms BIGINT NOT NULL
+);
+)sql";
+
 const std::vector<Migration>& Migrations() {
     static const std::vector<Migration> list = {
         {1, kV1Sqlite, kV1Postgres},
+        {2, kV2Sqlite, kV2Postgres},
+        {3, kV3Sqlite, kV3Postgres},
+        {4, kV4Sqlite, kV4Postgres},
+        {5, kV5Sqlite, kV5Postgres},
     };
     return list;
 }

@@ -107,7 +107,7 @@ const StatementText kStatements[] = {
     // RecordMigration
     {"INSERT INTO schema_migrations (version, applied_at_ms) VALUES ($1, $2)", nullptr, nullptr},
 };
-static_assert(std::size(kStatements) == static_cast<size_t>(Stmt::Count));
+static_assert(std::size(kStatements) == static_cast<size_t>(kFirstServiceStmt));
 
 const char* const kMigrationsTable =
     "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at_ms BIGINT NOT "
@@ -160,8 +160,13 @@ const char* StatementSql(Stmt id, Dialect dialect) {
         const std::string rank = RankOfE();
         for (Dialect d : {Dialect::Sqlite, Dialect::Postgres})
             for (size_t i = 0; i < kCount; ++i) {
-                const StatementText& t = kStatements[i];
-                const char* text = t.common ? t.common : d == Dialect::Sqlite ? t.sqlite : t.postgres;
+                const char* text = nullptr;
+                if (i < std::size(kStatements)) {
+                    const StatementText& t = kStatements[i];
+                    text = t.common ? t.common : d == Dialect::Sqlite ? t.sqlite : t.postgres;
+                } else {
+                    text = ServiceStatementText(static_cast<Stmt>(i), d);
+                }
                 if (!text) {
                     out.emplace_back();
                     continue;

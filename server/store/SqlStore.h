@@ -40,11 +40,24 @@ enum class Stmt : int {
     SchemaVersion,
     MigrationApplied,
     RecordMigration,
+    // the game's services (texts in SqlServices.cpp)
+    UpsertDevice,
+    DeviceCount,
+    SetRemoteValue,
+    RemoteValues,
+    InsertEvent,
+    EventCounts,
+    InsertMessage,
+    MessagesAfter,
+    RecentMessages,
     Count,
 };
 
 // The statement's text with $1, $2... placeholders; nullptr when the dialect has none.
 const char* StatementSql(Stmt id, Dialect dialect);
+constexpr Stmt kFirstServiceStmt = Stmt::UpsertDevice;
+// The services' statements (from kFirstServiceStmt on), before placeholders are adapted.
+const char* ServiceStatementText(Stmt id, Dialect dialect);
 
 // One versioned step of the schema: the same versions on both backends.
 struct Migration {
@@ -118,6 +131,17 @@ class SqlStore : public Store {
     std::vector<std::string> Modes() override;
     // Row by row in one transaction, the count tree changed once at the end.
     void SubmitMany(const std::string& mode, const std::vector<LeaderboardRow>& rows, int64_t nowMs) override;
+
+    void AnnounceDevice(const DeviceAnnouncement& d, int64_t nowMs) override;
+    int64_t DeviceCount() override;
+    void SetRemoteValue(const std::string& environment, const std::string& key, const std::string& json,
+                        int64_t nowMs) override;
+    std::vector<RemoteValue> RemoteValues(const std::string& environment) override;
+    void AddEvents(const std::vector<ServiceEvent>& events) override;
+    std::vector<EventCount> EventCounts() override;
+    int64_t QueueMessage(const std::string& deviceId, const std::string& text, int64_t nowMs) override;
+    std::vector<ServiceMessage> MessagesAfter(const std::string& deviceId, int64_t afterId, int limit) override;
+    std::vector<ServiceMessage> RecentMessages(int limit) override;
 
   protected:
     // readerPerThread: every thread reads on a connection of its own, opened on its first read

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "ServiceTypes.h"
+
 namespace tsrv {
 
 // Values no backend keeps as given (a negative score, text holding a NUL character) are refused
@@ -64,6 +66,24 @@ class Store {
     // Many entries at once (benchmarks and tests seed a million rows); same rules as SubmitScore.
     virtual void SubmitMany(const std::string& mode, const std::vector<LeaderboardRow>& rows,
                             int64_t nowMs) = 0;
+    // ---- the game's services ----
+    // One row per device, replaced by its latest announcement.
+    virtual void AnnounceDevice(const DeviceAnnouncement& d, int64_t nowMs) = 0;
+    virtual int64_t DeviceCount() = 0;
+    // Remote values per environment ("RELEASED", "DEV"), keyed by member name.
+    virtual void SetRemoteValue(const std::string& environment, const std::string& key,
+                                const std::string& json, int64_t nowMs) = 0;
+    virtual std::vector<RemoteValue> RemoteValues(const std::string& environment) = 0;
+    // All of them or none, in one transaction.
+    virtual void AddEvents(const std::vector<ServiceEvent>& events) = 0;
+    virtual std::vector<EventCount> EventCounts() = 0;  // by day, source, name
+    // deviceId empty: for every device. Returns the message's id (ids only grow).
+    virtual int64_t QueueMessage(const std::string& deviceId, const std::string& text, int64_t nowMs) = 0;
+    // The device's messages (its own and those for all) with an id above afterId, oldest first.
+    virtual std::vector<ServiceMessage> MessagesAfter(const std::string& deviceId, int64_t afterId,
+                                                      int limit) = 0;
+    // The latest messages of every device, newest first (the operator's list).
+    virtual std::vector<ServiceMessage> RecentMessages(int limit) = 0;
 };
 
 }  // namespace tsrv
