@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Singleton.h"
+#include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "puzzle/rotation/ShapeRotationControl.h"
@@ -14,6 +15,7 @@
 #include "rewards/PopupClaimDailySuccess.h"
 #include "rewards/PopupEndGame.h"
 #include "services/AdsControl.h"
+#include "services/LogManager.h"
 
 using namespace tl;
 
@@ -154,7 +156,8 @@ void PopupDailyGift::CallBack(bool _IsTrue) {
         SetButtonsUsable(true);
         return;
     }
-    // The rewarded-video report to the ad log comes with the logging client.
+    LogManager::LogAds(AdsType::RewardedVideo, kRewardWhere,
+                       PlayerPrefs::GetInt(PrefKeys::KEY_CURRENT_LEVEL, 0));
     SetIsShowDaily(true);
     SetIsClaimDaily(true);
     int day = VariableSystem::DayInDailyGift();

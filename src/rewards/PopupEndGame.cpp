@@ -20,6 +20,7 @@
 #include "rewards/PopupLeaderboardFake.h"
 #include "rewards/PopupTutorialDoubleScore.h"
 #include "services/AdsControl.h"
+#include "services/LogManager.h"
 #include "ui/NumberFont.h"
 
 using namespace tl;
@@ -351,7 +352,7 @@ void PopupEndGame::_OnclickRewarBonusDoubleScore() {
 
 void PopupEndGame::CallBack(bool _IsTrue) {
     if (!_IsTrue) return;
-    // The rewarded video is reported to the analytics log once that log exists.
+    LogManager::LogAds(AdsType::RewardedVideo, kRewardWhere, PlayerPrefs::GetInt(KEY_CURRENT_LEVEL, 0));
     VariableSystem::SetIndexDoubleScoreBooster(VariableSystem::indexDoubleScoreBooster() + 1);
     UpdateBoosterBadge();
     PopupDoubleScoreBooster::Instance()->Hide();

@@ -35,6 +35,7 @@
 #include "rewards/PopupLeaderboardFake.h"
 #include "rewards/RewardsHooks.h"
 #include "rewards/leaderboard/LeaderboardHooks.h"
+#include "rewards/leaderboard/LeaderboardServer.h"
 #include "scenes/game/DailyGiftScene.h"
 #include "scenes/game/DebugScene.h"
 #include "scenes/game/EndGameScene.h"
@@ -48,6 +49,7 @@
 #include "scenes/game/PausePopups.h"
 #include "scenes/game/RescueScene.h"
 #include "services/AdsControl.h"
+#include "services/NetMonobehavior.h"
 #include "services/ServicesHooks.h"
 #include "sound/GameSounds.h"
 #include "ui/FixResolutionCanvas.h"
@@ -168,6 +170,7 @@ void BuildGameScene() {
     audio->gameOverSound = GameSounds::Get("fail");
 
     auto* ads = GameObject::Create("AdsControl")->AddComponent<AdsControl>();
+    NetMonobehavior::Instance();  // the first scene load creates it; it lasts the whole run
 
     Canvas* back = MakeCanvas("BackgroundCanvas", -10);
     Image* bg = Stretched("Background", back->transform())->AddComponent<Image>();
@@ -259,6 +262,7 @@ void RegisterGameScene() {
     RegisterFlowHooks();
     RegisterMusicHooks();
     RegisterServicesHooks();
+    NetMonobehavior::SetServerAddress([] { return Tessaloom::UI::Leaderboard::LeaderboardServer::Address(); });
     RegisterLayoutHooks();
     RegisterRewardsHooks();
     RegisterDailyGiftHooks();
