@@ -262,7 +262,8 @@ void RegisterGameScene() {
     RegisterFlowHooks();
     RegisterMusicHooks();
     RegisterServicesHooks();
-    NetMonobehavior::SetServerAddress([] { return Tessaloom::UI::Leaderboard::LeaderboardServer::Address(); });
+    NetMonobehavior::SetServerAddress(
+        [] { return Tessaloom::UI::Leaderboard::LeaderboardServer::Address(); });
     RegisterLayoutHooks();
     RegisterRewardsHooks();
     RegisterDailyGiftHooks();
