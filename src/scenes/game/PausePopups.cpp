@@ -44,6 +44,8 @@ Button* PillButton(const char* name, Transform* parent, Vector2 pos, const char*
 
 // The round buttons of the pause card, side by side.
 constexpr float kRoundSize = 180, kRoundStep = 205, kRoundY = 280;
+// Neighbouring captions keep a gap: a long word shrinks before it meets the next one.
+constexpr float kCaptionWidth = kRoundStep - 20;
 // The pills below them.
 constexpr float kContinueY = -60, kReplayY = -255, kLanguageY = -450;
 
@@ -62,7 +64,7 @@ ButtonSwitch* Switch(const char* name, Transform* parent, Vector2 pos, const cha
     button->onClick.AddListener([ref] {
         if (ref) ref->OnClick_ChangeState();
     });
-    Localize(Label("Caption", img->transform(), {0, -145}, {kRoundStep, 80}, "", 52, kSoftWhite), caption);
+    Localize(Label("Caption", img->transform(), {0, -145}, {kCaptionWidth, 80}, "", 52, kSoftWhite), caption);
     return sw;
 }
 
@@ -79,7 +81,7 @@ void BuildThemeButton(Transform* card, Vector2 pos) {
     theme->nightModeOnSprite = Sprite::Load("art/pause/switch_theme_dark.svg");
     theme->nightModeOffSprite = Sprite::Load("art/pause/switch_theme_light.svg");
     theme->onClickSound = [] { AudioManager::Instance()->PlayButtonClickSound(); };
-    Localize(Label("Caption", img->transform(), {0, -145}, {kRoundStep, 80}, "", 52, kSoftWhite),
+    Localize(Label("Caption", img->transform(), {0, -145}, {kCaptionWidth, 80}, "", 52, kSoftWhite),
              "txt-theme");
 }
 
@@ -117,7 +119,7 @@ PopupPause* BuildPausePopup(Transform* parent, GameManager* gm, AdsControl* ads,
     Button* choose = chooser->gameObject()->AddComponent<Button>();
     choose->SetTargetGraphic(chooser);
     OnClick(choose, pop, &PopupPause::_OnclickBtnChooseMusic);
-    Localize(Label("Caption", chooser->transform(), {0, -145}, {kRoundStep, 80}, "", 52, kSoftWhite),
+    Localize(Label("Caption", chooser->transform(), {0, -145}, {kCaptionWidth, 80}, "", 52, kSoftWhite),
              "txt-tracks");
     pop->imgNotifical =
         Picture("ChooseMusicBadge", chooser->transform(), "art/pause/badge.svg", {68, 68}, {60, 60})
