@@ -12,13 +12,20 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "http/Operator.h"
 #include "http/Service.h"
+#include "http/ServiceSettings.h"
 #include "store/Store.h"
 
 namespace {
 
 const char* kHelp = R"(Usage: tessaloom-server [options]
+       tessaloom-server [--data DIR | --db URL] config set KEY VALUE [--env RELEASED|DEV]
+       tessaloom-server [--data DIR | --db URL] config show [--env RELEASED|DEV]
+       tessaloom-server [--data DIR | --db URL] message send TEXT [--device ID]
+       tessaloom-server [--data DIR | --db URL] events
 
 The leaderboard server of Tessaloom (and the web page showing it).
 
@@ -38,6 +45,14 @@ The leaderboard server of Tessaloom (and the web page showing it).
   --log-salt S         salt of the hashes that stand for devices and clients in the
                        log (default: random per process; TSRV_LOG_SALT also sets it)
   --access-log FILE    where the access log goes: a file, - for stderr (default), off
+  --access-key K       the key the game sends in "access-key" (TESSALOOM_ACCESS_KEY,
+                       else DIR/access-key, made at first start)
+  --apikey APP=KEY     an app's key for the ad-event log, repeatable (TESSALOOM_APIKEYS
+                       app=key,...; else DIR/apikeys, one "app key" a line, made at first start)
+  --operator-token T   the operator page's token (TESSALOOM_OPERATOR_TOKEN, else
+                       DIR/operator-token, made at first start)
+  --public-url URL     base of the more-games links (default: the request's Host)
+  --service-limit N    service requests a minute per client address (default 120, 0 for none)
   --help               this text
 
 Once listening it prints one line on stdout: listening on http://HOST:PORT
@@ -75,6 +90,8 @@ int main(int argc, char** argv) {
     std::string dbUrl;
     std::string accessLog = "-";
     if (const char* salt = std::getenv("TSRV_LOG_SALT")) options.logSalt = salt;
+    auto services = std::make_shared<tsrv::http::ServiceSettings>();
+    std::vector<std::string> command;  // an operator command, run instead of serving
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -85,6 +102,24 @@ int main(int argc, char** argv) {
             options.trustProxy = true;
         } else if (a == "--reuse-port") {
             options.reusePort = true;
+        } else if (!command.empty() || tsrv::http::IsOperatorCommand({a})) {
+            command.push_back(a);
+        } else if (a == "--access-key" || a == "--apikey" || a == "--operator-token" || a == "--public-url" ||
+                   a == "--service-limit") {
+            const char* v = value();
+            if (!v) return Usage((a + " needs a value").c_str());
+            std::string text = v;
+            if (a == "--access-key") services->accessKey = text;
+            if (a == "--operator-token") services->operatorToken = text;
+            if (a == "--public-url") services->publicUrl = text;
+            if (a == "--apikey") {
+                size_t eq = text.find('=');
+                if (eq == 0 || eq == std::string::npos || eq + 1 == text.size())
+                    return Usage("--apikey takes APP=KEY");
+                services->apiKeys[text.substr(0, eq)] = text.substr(eq + 1);
+            }
+            if (a == "--service-limit" && !ParseInt(v, 0, 1'000'000, services->requestsPerMinute))
+                return Usage("--service-limit takes a count");
         } else if (a == "--host" || a == "--port" || a == "--data" || a == "--db" || a == "--threads" ||
                    a == "--submit-limit" || a == "--log-salt" || a == "--access-log") {
             const char* v = value();
@@ -105,6 +140,25 @@ int main(int argc, char** argv) {
         }
     }
     if (dbUrl.empty()) dbUrl = (std::filesystem::path(dataDir) / "leaderboard.sqlite").string();
+    if (!command.empty()) {
+        try {
+            auto store = tsrv::Store::Open(dbUrl);
+            std::string out, err;
+            int rc = tsrv::http::RunOperatorCommand(*store, command, out, err);
+            std::fputs(out.c_str(), stdout);
+            std::fputs(err.c_str(), stderr);
+            return rc;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tessaloom-server: %s\n", e.what());
+            return 1;
+        }
+    }
+    if (std::string problem = tsrv::http::CompleteServiceSettings(*services, dataDir); !problem.empty())
+        return Usage(problem.c_str());
+    std::fprintf(stderr, "tessaloom-server: access key %s, operator token %s, %zu ad-log app key(s)\n",
+                 tsrv::http::SecretFingerprint(services->accessKey).c_str(),
+                 tsrv::http::SecretFingerprint(services->operatorToken).c_str(), services->apiKeys.size());
+    options.services = services;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> logFile(nullptr, std::fclose);
     if (accessLog == "off") {
         options.accessLog = nullptr;

@@ -17,7 +17,8 @@ namespace tsrv::http {
 namespace {
 
 // The feature modules, each adding its own routes.
-constexpr Module kModules[] = {RegisterHealth, RegisterLeaderboard, RegisterWebPage};
+constexpr Module kModules[] = {RegisterHealth,   RegisterLeaderboard, RegisterWebPage,
+                               RegisterServices, RegisterMoreGames,   RegisterOperatorPage};
 
 // What the access log needs to know about the request this worker is answering.
 struct RequestNote {

@@ -12,6 +12,8 @@ class Store;
 
 namespace tsrv::http {
 
+struct ServiceSettings;
+
 struct Options {
     std::string host = "127.0.0.1";
     int port = 8470;  // 0: a free port, chosen at Bind
@@ -23,6 +25,7 @@ struct Options {
     int submitsPerMinute = 30;      // per device and per client address; 0 switches the limit off
     std::string logSalt;            // empty: a random salt for this process
     std::FILE* accessLog = stderr;  // nullptr: no access log
+    std::shared_ptr<const ServiceSettings> services;  // keys and token of the game's service routes
 };
 
 class Service {
