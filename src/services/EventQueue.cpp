@@ -8,6 +8,7 @@
 
 #include "foundations/PrefKeys.h"
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
 #include "platform/store/PlayerPrefs.h"
 #include "services/NetManager.h"
 #include "services/NetMonobehavior.h"
@@ -118,21 +119,30 @@ void EventQueue::Pump(NetMonobehavior& net) {
                     std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(retrySeconds));
         return;
     }
-    Json bodies = Json::array();
+    // The ad log takes one record a request; the analytics sink a list with the device's id.
+    const bool isAdLog = route == "adlog";
+    Json events = Json::array();
     auto ids = std::make_shared<std::set<int>>();
     for (const Json& e : s.queue) {
         if (e["route"] != route) continue;
-        bodies.push_back(e["body"]);
+        events.push_back(e["body"]);
         ids->insert(e["id"].get<int>());
-        if (ids->size() >= batchSize) break;
+        if (isAdLog || ids->size() >= batchSize) break;
     }
+    Json body = isAdLog ? events[0] : Json{{"player_id", Device::UniqueIdentifier()}, {"events", events}};
     s.inFlight = true;
     int generation = s.generation;
-    auto done = [ids, generation](bool taken) {
+    auto done = [ids, generation](long status) {
         State& st = S();
         if (st.generation != generation) return;
         st.inFlight = false;
-        if (!taken) {
+        // A record the server calls malformed stays malformed: it is dropped so it cannot hold
+        // up the queue. Everything else (no answer, a wrong key, a busy server) is tried again.
+        bool refused = status == 400 || status == 413 || status == 422;
+        if (refused)
+            Debug::LogWarning("Events: the server refused {0} event(s) (HTTP {1}); dropped", ids->size(),
+                              status);
+        if (status / 100 != 2 && !refused) {
             st.retryAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                             std::chrono::duration<double>(retrySeconds));
             return;
@@ -141,10 +151,10 @@ void EventQueue::Pump(NetMonobehavior& net) {
         for (Json& e : st.queue)
             if (!ids->count(e["id"].get<int>())) kept.push_back(std::move(e));
         st.queue = std::move(kept);
-        st.sent += static_cast<int>(ids->size());
+        if (!refused) st.sent += static_cast<int>(ids->size());
         Store();
     };
     net.Send(
-        address, JsonUtil::Dump(bodies), route == "analytics",
-        [done](const HttpResponse& r) { done(r.ok()); }, [done](const HttpResponse&) { done(false); });
+        address, JsonUtil::Dump(body), !isAdLog, [done](const HttpResponse& r) { done(r.status); },
+        [done](const HttpResponse&) { done(0); });
 }

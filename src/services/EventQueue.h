@@ -1,8 +1,9 @@
 // EventQueue: the one queue of events for the server (ad-event records and analytics events).
 // Every event is stored in the preference store the moment it is queued (and the store is
 // saved at that frame's end), so a restart or a killed process loses none. Events go out in
-// batches, oldest first, one batch at a time; a batch leaves the queue only when the server
-// answers it with a 2xx status, otherwise it is tried again a few seconds later.
+// order, one request at a time: an ad-event record alone, analytics events in lists of up to
+// `batchSize`. They leave the queue when the server takes them (a 2xx answer) or calls them
+// malformed (400, 413, 422); after anything else they are tried again a few seconds later.
 #pragma once
 
 #include <cstddef>

@@ -22,10 +22,11 @@ void LogManager::LogAds(AdsType type, const std::string& adWhere, int level) {
     log.Send(true);
 }
 
+// Our analytics sink stands in for both analytics services: the event as each one names it.
 void CC_Tracking::LogEvent(const std::string& eventName) {
-    EventQueue::Enqueue(
-        EventQueue::Route::Analytics,
-        Json{{"event", eventName}, {"clientTime", VexNetWork::CSMessage::LocalMilliseconds()}});
+    EventQueue::Enqueue(EventQueue::Route::Analytics, Json{{"service", "firebase"}, {"name", eventName}});
+    EventQueue::Enqueue(EventQueue::Route::Analytics,
+                        Json{{"service", "appsflyer"}, {"name", "af_" + eventName}});
 }
 
 namespace {

@@ -1,5 +1,5 @@
 // Events and remote values through the real program: events queued while the server cannot be
-// reached outlive a SIGKILL and are sent once, in a batch, by the next run that reaches it; the
+// reached outlive a SIGKILL and are sent once by the next run that reaches it; the
 // served values are applied to ad pacing and are the stored values of the run after.
 #include <arpa/inet.h>
 #include <httplib.h>
@@ -39,7 +39,7 @@ struct DeadPort {
 class Server {
   public:
     Server() {
-        http.Post(R"(/api/ad_log\.jsp)", [this](const httplib::Request& req, httplib::Response& res) {
+        http.Post(R"(/api/ad_log)", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex);
             adLogs.push_back(req.body);
             res.set_content(R"({"status":"ok"})", "application/json");
@@ -117,10 +117,10 @@ TEST_F(Events, QueuedOfflineOutliveAKillAndAreSentOnceLater) {
     EXPECT_EQ(after["remoteConfig"]["source"], "served");
     EXPECT_EQ(after["remoteConfig"]["adsPacing"]["timeAutoShow"], 7);
     std::multiset<std::string> wheres;
-    for (const std::string& body : server.AdLogs())
-        for (const Json& e : Json::parse(body))
-            wheres.insert(e["adWhere"].get<std::string>() + "@" + std::to_string(e["level"].get<int>()));
-    EXPECT_EQ(server.AdLogs().size(), 1u) << "one batch";
+    for (const std::string& body : server.AdLogs()) {
+        Json e = Json::parse(body);
+        wheres.insert(e["adWhere"].get<std::string>() + "@" + std::to_string(e["level"].get<int>()));
+    }
     EXPECT_EQ(wheres, (std::multiset<std::string>{"getRewardDailyGift@3", "getRewarDoubleScoreBooster@4"}));
 
     // The next start without the server: the served values, from the store.

@@ -211,7 +211,7 @@ TEST_F(RemoteConfig, TheStoredCopyServesUntilAnAnswerAndABadOneGivesWayToDefault
 
 TEST_F(RemoteConfig, RequestsCarryEscapedValuesAndTheKeyButTheLogNeither) {
     server.Reply("/api/remote_config.jsp", 200, R"({"data":{}})");
-    server.Reply("/api/ad_log.jsp", 200, "{}");
+    server.Reply("/api/ad_log", 200, "{}");
     NetMonobehavior* net = StartNet();
     const std::string tricky = "a b&player_id=x#y%z";
     VexNetWork::NetManager::Instance().LoadRemoteConfig(tricky);
@@ -251,49 +251,66 @@ TEST_F(RemoteConfig, RequestsCarryEscapedValuesAndTheKeyButTheLogNeither) {
 }
 
 TEST_F(RemoteConfig, EventsWaitForTheServerThenGoInBatchesEachOnce) {
-    const std::string adLog = "/api/ad_log.jsp";
+    const std::string adLog = "/api/ad_log", analytics = "/api/analytics";
     server.Reply(adLog, 503, "");
-    server.Reply("/api/analytics.jsp", 503, "");
+    server.Reply(analytics, 503, "");
     NetMonobehavior* net = StartNet();
-    for (int i = 0; i < 43; ++i)
+    for (int i = 0; i < 5; ++i)
         LogManager::LogAds(AdsType::RewardedVideo, "getRewarDoubleScoreBooster", i);
     for (int i = 0; i < 3; ++i)
-        CC_Tracking::LogReward();  // the 1st and 3rd are milestones
-    ASSERT_TRUE(StepUntil([this, &adLog] { return server.Requests(adLog).size() >= 3; }));
-    EXPECT_EQ(EventQueue::Queued(), 45u);
+        CC_Tracking::LogReward();  // the 1st and the 3rd are milestones, each for both services
+    for (int i = 0; i < 19; ++i)
+        CC_Tracking::LogEvent("e" + std::to_string(i));
+    const size_t total = 5 + 4 + 38;
+    ASSERT_TRUE(StepUntil([&] { return server.Requests(adLog).size() >= 2; }));
+    EXPECT_EQ(EventQueue::Queued(), total);
     EXPECT_EQ(EventQueue::Sent(), 0);
-    Json stored = Json::parse(PlayerPrefs::GetString(PrefKeys::KEY_EVENT_QUEUE));
-    EXPECT_EQ(stored.size(), 45u) << "the queue is in the store";
+    EXPECT_EQ(Json::parse(PlayerPrefs::GetString(PrefKeys::KEY_EVENT_QUEUE)).size(), total) << "in the store";
 
-    server.Reply(adLog, 200, R"({"status":"ok"})");
-    server.Reply("/api/analytics.jsp", 200, R"({"status":"ok"})");
+    server.Reply(adLog, 200, R"({"isSuccess":true})");
+    server.Reply(analytics, 200, R"({"isSuccess":true})");
     ASSERT_TRUE(StepUntil([] { return EventQueue::Queued() == 0; }));
-    EXPECT_EQ(EventQueue::Sent(), 45);
+    EXPECT_EQ(EventQueue::Sent(), static_cast<int>(total));
     EXPECT_EQ(PlayerPrefs::GetString(PrefKeys::KEY_EVENT_QUEUE), "[]");
 
-    // Only the answered batches count: every event in exactly one of them, at most 20 a batch.
+    // Only the taken requests count: every event in exactly one of them.
     std::multiset<int> ids;
     std::vector<std::string> names;
-    for (const char* path : {"/api/ad_log.jsp", "/api/analytics.jsp"})
-        for (const Seen& s : server.Requests(path)) {
-            bool isAdLog = std::string(path) == adLog;
-            EXPECT_EQ(s.params.count("apikey"), isAdLog ? 1u : 0u);
-            EXPECT_EQ(s.accessKey.empty(), isAdLog) << "the analytics sink checks the key";
-            if (s.replied != 200) continue;
-            Json batch = Json::parse(s.body);
-            ASSERT_TRUE(batch.is_array());
-            EXPECT_LE(batch.size(), 20u);
-            for (const Json& e : batch) {
-                ids.insert(e["eventId"].get<int>());
-                if (!isAdLog) names.push_back(e["event"]);
-                if (isAdLog) {
-                    EXPECT_EQ(e["type"], "RewardedVideo");
-                }
-            }
+    std::vector<size_t> batches;
+    for (const Seen& s : server.Requests(adLog)) {
+        EXPECT_EQ(s.params.count("apikey"), 1u);
+        EXPECT_TRUE(s.accessKey.empty());
+        if (s.replied != 200) continue;
+        Json record = Json::parse(s.body);
+        ASSERT_TRUE(record.is_object()) << "one record a request";
+        EXPECT_EQ(record["type"], "RewardedVideo");
+        ids.insert(record["eventId"].get<int>());
+    }
+    for (const Seen& s : server.Requests(analytics)) {
+        EXPECT_EQ(s.accessKey, kKey);
+        if (s.replied != 200) continue;
+        Json body = Json::parse(s.body);
+        EXPECT_EQ(body["player_id"], Device::UniqueIdentifier());
+        batches.push_back(body["events"].size());
+        for (const Json& e : body["events"]) {
+            ids.insert(e["eventId"].get<int>());
+            names.push_back(e["service"].get<std::string>() + ":" + e["name"].get<std::string>());
         }
-    EXPECT_EQ(ids.size(), 45u);
-    EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), 45u) << "no event twice";
-    EXPECT_EQ(names, (std::vector<std::string>{"reward_1", "reward_3"}));
+    }
+    EXPECT_EQ(ids.size(), total);
+    EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), total) << "no event twice";
+    EXPECT_EQ(batches, (std::vector<size_t>{20, 20, 2}));
+    ASSERT_GE(names.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4),
+              (std::vector<std::string>{"firebase:reward_1", "appsflyer:af_reward_1", "firebase:reward_3",
+                                        "appsflyer:af_reward_3"}));
+
+    // A record the server calls malformed is dropped, not tried for ever ahead of the rest.
+    server.Reply(adLog, 400, R"({"isSuccess":false})");
+    LogManager::LogAds(AdsType::Interstitial, "x", 1);
+    CC_Tracking::LogEvent("after");
+    ASSERT_TRUE(StepUntil([] { return EventQueue::Queued() == 0; }));
+    EXPECT_EQ(EventQueue::Sent(), static_cast<int>(total) + 2);
     DestroyImmediate(net->gameObject());
 }
 
