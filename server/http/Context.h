@@ -69,8 +69,8 @@ using Module = void (*)(Routes&, Context&);
 void RegisterHealth(Routes& routes, Context& ctx);
 void RegisterLeaderboard(Routes& routes, Context& ctx);
 void RegisterWebPage(Routes& routes, Context& ctx);
-void RegisterServices(Routes& routes, Context& ctx);     // Services.cpp
-void RegisterMoreGames(Routes& routes, Context& ctx);    // MoreGames.cpp
-void RegisterOperatorPage(Routes& routes, Context& ctx); // OperatorPage.cpp
+void RegisterServices(Routes& routes, Context& ctx);      // Services.cpp
+void RegisterMoreGames(Routes& routes, Context& ctx);     // MoreGames.cpp
+void RegisterOperatorPage(Routes& routes, Context& ctx);  // Operator.cpp
 
 }  // namespace tsrv::http

@@ -19,7 +19,7 @@ struct Game {
 constexpr Game kGames[] = {
     {"lantern-drift", "Lantern Drift", "Guide a paper lantern down a river of light, one ripple at a time.",
      R"(<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">
-<rect width="256" height="256" rx="48" fill="#1b2a4a"/>
+<rect width="256" height="256" fill="#1b2a4a"/>
 <path d="M0 190 Q64 170 128 190 T256 190 V256 H0 Z" fill="#2d5b8a"/>
 <path d="M0 215 Q64 200 128 215 T256 215 V256 H0 Z" fill="#3f7fb5"/>
 <rect x="118" y="40" width="20" height="14" rx="4" fill="#6b3b1f"/>
@@ -31,7 +31,7 @@ constexpr Game kGames[] = {
     {"orbit-orchard", "Orbit Orchard",
      "Grow tiny planets on a cosmic tree and harvest them before they drift away.",
      R"(<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">
-<rect width="256" height="256" rx="48" fill="#2a1840"/>
+<rect width="256" height="256" fill="#2a1840"/>
 <circle cx="40" cy="50" r="3" fill="#ffffff"/><circle cx="210" cy="40" r="2" fill="#ffffff"/>
 <circle cx="200" cy="200" r="3" fill="#ffffff"/>
 <path d="M128 250 C120 190 130 150 90 110 M128 190 C140 150 170 130 190 100" stroke="#8a5a32"
@@ -43,7 +43,7 @@ constexpr Game kGames[] = {
     {"kite-cartographer", "Kite Cartographer",
      "Fly a kite over unmapped islands and chart every coast you see.",
      R"(<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">
-<rect width="256" height="256" rx="48" fill="#8fd3f0"/>
+<rect width="256" height="256" fill="#8fd3f0"/>
 <path d="M20 230 Q60 180 110 210 T230 200 L256 256 H0 Z" fill="#e8d29a"/>
 <path d="M40 240 Q80 205 120 228 T220 222" stroke="#c2a25e" stroke-width="4" fill="none" stroke-dasharray="8 6"/>
 <path d="M160 30 L210 80 L160 150 L110 80 Z" fill="#e94f64"/>
@@ -52,7 +52,7 @@ constexpr Game kGames[] = {
 </svg>)"},
     {"moss-and-marrow", "Moss & Marrow", "Tend a mushroom village through the seasons of a sleepy forest.",
      R"(<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">
-<rect width="256" height="256" rx="48" fill="#23412e"/>
+<rect width="256" height="256" fill="#23412e"/>
 <ellipse cx="128" cy="226" rx="110" ry="26" fill="#4f8a3c"/>
 <rect x="104" y="120" width="48" height="100" rx="20" fill="#f2e6cc"/>
 <path d="M40 130 Q128 20 216 130 Z" fill="#c8413a"/>

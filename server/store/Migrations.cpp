@@ -126,11 +126,8 @@ CREATE TABLE service_messages (
 
 const std::vector<Migration>& Migrations() {
     static const std::vector<Migration> list = {
-        {1, kV1Sqlite, kV1Postgres},
-        {2, kV2Sqlite, kV2Postgres},
-        {3, kV3Sqlite, kV3Postgres},
-        {4, kV4Sqlite, kV4Postgres},
-        {5, kV5Sqlite, kV5Postgres},
+        {1, kV1Sqlite, kV1Postgres}, {2, kV2Sqlite, kV2Postgres}, {3, kV3Sqlite, kV3Postgres},
+        {4, kV4Sqlite, kV4Postgres}, {5, kV5Sqlite, kV5Postgres},
     };
     return list;
 }

@@ -140,7 +140,8 @@ class SqlStore : public Store {
     void AddEvents(const std::vector<ServiceEvent>& events) override;
     std::vector<EventCount> EventCounts() override;
     int64_t QueueMessage(const std::string& deviceId, const std::string& text, int64_t nowMs) override;
-    std::vector<ServiceMessage> MessagesAfter(const std::string& deviceId, int64_t afterId, int limit) override;
+    std::vector<ServiceMessage> MessagesAfter(const std::string& deviceId, int64_t afterId,
+                                              int limit) override;
     std::vector<ServiceMessage> RecentMessages(int limit) override;
 
   protected:
