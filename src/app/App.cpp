@@ -35,9 +35,9 @@
 #include "puzzle/play/GameController.h"
 #include "puzzle/tray/ShapeTable.h"
 #include "puzzle/tutorial/TutorialSteps.h"
+#include "rewards/leaderboard/LeaderboardServer.h"
 #include "scenes/demo/DemoScene.h"
 #include "scenes/gallery/GalleryScene.h"
-#include "rewards/leaderboard/LeaderboardServer.h"
 #include "scenes/game/GameScene.h"
 #include "ui/LocalizationManager.h"
 

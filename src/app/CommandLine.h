@@ -14,11 +14,11 @@ struct AppOptions {
     std::optional<uint64_t> seed;
     std::string dataDir;  // preference store and other user data
     int width = 540, height = 960;
-    std::string scene;   // empty: the default scene
-    std::string script;  // a script file to run
-    int frames = -1;     // stop after this many frames; -1: no limit
-    std::string mode;    // --mode: the game mode's member name (TIMED...); empty: CLASSIC
-    std::string server;  // --server: the leaderboard server's address
+    std::string scene;     // empty: the default scene
+    std::string script;    // a script file to run
+    int frames = -1;       // stop after this many frames; -1: no limit
+    std::string mode;      // --mode: the game mode's member name (TIMED...); empty: CLASSIC
+    std::string server;    // --server: the leaderboard server's address
     std::string language;  // --lang: the interface language of this run (not stored)
     bool help = false;
 };

@@ -100,9 +100,9 @@ TEST_F(DebugPanel, SwitchesActAndAreRemembered) {
 }
 
 TEST_F(DebugPanel, TheModeDropdownStartsAGameInThatModeAndKeepsIt) {
-    RunResult r =
-        Tessaloom(std::string("pref IsHackActive int 1\n") + kStart + Taps(1) +
-                  "wait 0.6\ntap HackMode\nwait 0.3\ntap \"Dropdown List/Item 1\"\nwait 3\ndump timed.json\n");
+    RunResult r = Tessaloom(
+        std::string("pref IsHackActive int 1\n") + kStart + Taps(1) +
+        "wait 0.6\ntap HackMode\nwait 0.3\ntap \"Dropdown List/Item 1\"\nwait 3\ndump timed.json\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     Json timed = Dump("timed");
     EXPECT_EQ(timed["gameMode"], "TIMED");

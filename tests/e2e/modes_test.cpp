@@ -89,7 +89,8 @@ TEST_F(GameModes, TimeRunsOutFailsOnceAndARescueGivesThirtySeconds) {
 
 TEST_F(GameModes, ClassicShowsNoBarNoBombAndKeepsItsOwnBest) {
     RunResult r = Run(
-        kStart + "pref BestScore_TIMED int 900\nwait 4.5\nautoplace\nwait 1.5\nautoplace\nwait 1.5\ndump d.json\n",
+        kStart +
+            "pref BestScore_TIMED int 900\nwait 4.5\nautoplace\nwait 1.5\nautoplace\nwait 1.5\ndump d.json\n",
         "CLASSIC");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     Json d = Dump("d");

@@ -206,7 +206,8 @@ GameObject* BuildGamePlay(Transform* parent) {
     // The best score reads "BEST 2480": the caption ends left of the middle, the digits start right of it.
     score->txtBestScore =
         MakeNumberFont("Best", root->transform(), {0, 0}, 56, DigitStyle::Gold, NumberFont::Alignment::Left);
-    Text* bestCaption = Localize(Label("BestCaption", root->transform(), {0, 0}, {220, 60}, "", 40, kGold), "txt-best");
+    Text* bestCaption =
+        Localize(Label("BestCaption", root->transform(), {0, 0}, {220, 60}, "", 40, kGold), "txt-best");
     bestCaption->SetAlignment(TextAnchor::MiddleRight);
     bestCaption->transform()->SetPivot({1, 0.5f});
     score->txtScore = MakeNumberFont("Score", root->transform(), {0, 0}, 120, DigitStyle::White,
@@ -290,7 +291,8 @@ GameObject* BuildGamePlay(Transform* parent) {
     // The harder list: shapes of four blocks and more come twice as often.
     spawner->shapeBlockList_Plus = spawner->shapeBlockList;
     for (size_t i = 0; i < built.size(); ++i)
-        if (table.shapes()[i].blocks.size() >= 4) spawner->shapeBlockList_Plus.ShapeBlocks[i].spawnProbability *= 2;
+        if (table.shapes()[i].blocks.size() >= 4)
+            spawner->shapeBlockList_Plus.ShapeBlocks[i].spawnProbability *= 2;
     spawner->shapeRotationControl = rotation;
     spawner->saveContainers = save;
     spawner->gamePlay = play;
