@@ -13,9 +13,9 @@ build=${TL_TEST_BUILD:-build-test}
 echo "== formatting"
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -d '' listed < <(git ls-files -z -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' \
-    'bench/*.cpp' 'bench/*.h')
+    'bench/*.cpp' 'bench/*.h' 'server/*.cpp' 'server/*.h')
 else
-  mapfile -d '' listed < <(find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0)
+  mapfile -d '' listed < <(find src tests bench server \( -name '*.cpp' -o -name '*.h' \) -print0)
 fi
 files=()
 for f in "${listed[@]}"; do if [ -f "$f" ]; then files+=("$f"); fi; done
