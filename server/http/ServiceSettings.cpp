@@ -166,7 +166,11 @@ std::optional<std::string> RemoteValueJson(const RemoteMember& m, const std::str
     switch (m.type) {
         case RemoteType::String:
             if (text.size() > 512 || text.find('\0') != std::string::npos) return std::nullopt;
-            return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+            try {
+                return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+            } catch (const nlohmann::json::exception&) {
+                return std::nullopt;  // not UTF-8
+            }
         case RemoteType::Bool:
             if (text == "true" || text == "false") return text;
             return std::nullopt;

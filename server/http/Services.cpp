@@ -148,7 +148,9 @@ void RemoteConfig(Context& ctx, Shared& sh, const httplib::Request& req, httplib
     for (const RemoteMember& m : RemoteMembers())
         values[m.name] = nlohmann::ordered_json::parse(m.defaultJson);
     for (const RemoteValue& v : store->RemoteValues(env))
-        if (FindRemoteMember(v.key)) values[v.key] = nlohmann::ordered_json::parse(v.json, nullptr, false);
+        if (auto j = nlohmann::ordered_json::parse(v.json, nullptr, false);
+            FindRemoteMember(v.key) && !j.is_discarded())
+            values[v.key] = std::move(j);
     AnswerJson(res, 200, {{"isSuccess", true}, {"message", ""}, {"data", values}});
 }
 
