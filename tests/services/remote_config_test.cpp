@@ -241,7 +241,7 @@ TEST_F(RemoteConfig, RequestsCarryEscapedValuesAndTheKeyButTheLogNeither) {
     EXPECT_TRUE(body["clientTime"].is_number_integer());
 
     LogManager::LogAds(AdsType::RewardedVideo, "getRewardDailyGift", 2);
-    ASSERT_TRUE(StepUntil([this] { return EventQueue::Queued() == 0; }));
+    ASSERT_TRUE(StepUntil([] { return EventQueue::Queued() == 0; }));
     for (const auto& line : Debug::History()) {
         EXPECT_EQ(line.text.find(id), std::string::npos) << line.text;
         EXPECT_EQ(line.text.find(kKey), std::string::npos) << line.text;
