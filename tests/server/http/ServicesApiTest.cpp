@@ -254,4 +254,42 @@ TEST(ServicesApi, MoreGamesListLinksToPagesAndIconsServedHere) {
     EXPECT_EQ(c.Get("/games/none/icon.svg")->status, 404);
 }
 
+// The same flow on PostgreSQL: the operator command and the server share one database.
+TEST(ServicesApi, OperatorAndServerShareAPostgresDatabase) {
+    const std::string script = std::string(TL_TEST_RESOURCES) + "/../tools/pg-test-cluster.sh";
+    std::string pg = "/tmp/tsrv-pg-XXXXXX";
+    pg = mkdtemp(pg.data());
+    auto started = testsupport::RunCommand(script + " start " + pg);
+    ASSERT_EQ(started.exitCode, 0) << "no PostgreSQL test cluster: " << started.output;
+    struct StopCluster {
+        std::string command;
+        ~StopCluster() { testsupport::RunCommand(command); }
+    } stop{script + " stop " + pg};
+    auto made = testsupport::RunCommand(script + " createdb " + pg + " services");
+    std::string url = made.output;
+    while (!url.empty() && url.back() == '\n')
+        url.pop_back();
+    url = url.substr(url.rfind('\n') == std::string::npos ? 0 : url.rfind('\n') + 1);
+    {
+        TempDir dir;
+        auto args = Settings();
+        args.insert(args.end(), {"--db", url});
+        ServerProcess server(dir.path, args);
+        ASSERT_NE(server.port(), 0) << server.Log();
+        httplib::Client c("127.0.0.1", server.port());
+        const std::string db = " --db '" + url + "' ";
+        EXPECT_EQ(testsupport::RunCommand(ServerBinary() + db + "config set adr_LevelPushGame 7").exitCode,
+                  0);
+        EXPECT_EQ(testsupport::RunCommand(ServerBinary() + db + "message send hi").exitCode, 0);
+        EXPECT_EQ(Get(c, "/api/remote_config.jsp?player_id=d")["data"]["adr_LevelPushGame"], 7);
+        EXPECT_EQ(Get(c, "/api/messages?player_id=d")["messages"].size(), 1u);
+        EXPECT_EQ(PostStatus(c, "/api/analytics",
+                             R"({"player_id":"d","events":[{"service":"firebase","name":"reward_1"}]})"),
+                  200);
+        EXPECT_NE(
+            testsupport::RunCommand(ServerBinary() + db + "events").output.find("\tfirebase\treward_1\t1\n"),
+            std::string::npos);
+    }
+}
+
 }  // namespace
