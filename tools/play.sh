@@ -37,8 +37,19 @@ mkdir -p "$server_dir"
 server_out="$server_dir/listening.txt"
 : >"$server_out"
 server_pid=""
+# The game's own keys (resources/config/services.json; the access key overridable by
+# TESSALOOM_ACCESS_KEY, as the game reads it), so the server takes its announcements and events.
+access_key="" apikey=""
+read -r access_key apikey < <(python3 -c 'import json, sys
+c = json.load(open(sys.argv[1]))
+print(c.get("accessKey", ""), c.get("gameUris", {}).get("com.tessaloom.game", "").partition("apikey=")[2])' \
+    resources/config/services.json 2>/dev/null) || true
+access_key="${TESSALOOM_ACCESS_KEY:-$access_key}"
+keys=()
+[[ -n "$access_key" ]] && keys+=(--access-key "$access_key")
+[[ -n "$apikey" ]] && keys+=(--apikey "com.tessaloom.game=$apikey")
 if [[ -x build/server/tessaloom-server ]]; then
-    build/server/tessaloom-server --host 127.0.0.1 --port 0 --data "$server_dir" \
+    build/server/tessaloom-server --host 127.0.0.1 --port 0 --data "$server_dir" "${keys[@]}" \
         >"$server_out" 2>>"$server_dir/server.log" &
     server_pid=$!
 fi
