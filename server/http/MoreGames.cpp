@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "Context.h"
+#include "Markup.h"
 #include "ServiceSettings.h"
 
 namespace tsrv::http {
@@ -68,32 +69,6 @@ const Game* FindGame(std::string_view slug) {
     return nullptr;
 }
 
-std::string XmlEscape(std::string_view s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 // Where the links point: the configured public address, else the host the client asked for
 // (only a plain host[:port] is taken from the header).
 std::string BaseUrl(const ServiceSettings& s, const httplib::Request& req) {
@@ -112,10 +87,10 @@ void RegisterMoreGames(Routes& routes, Context& ctx) {
     auto settings = ctx.options.services ? ctx.options.services : std::make_shared<const ServiceSettings>();
     routes.Get("/moregames.xml", "/moregames.xml",
                [settings](const httplib::Request& req, httplib::Response& res) {
-                   const std::string base = XmlEscape(BaseUrl(*settings, req));
+                   const std::string base = MarkupEscape(BaseUrl(*settings, req));
                    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<moregames>\n";
                    for (const Game& g : kGames) {
-                       xml += "  <app>\n    <name>" + XmlEscape(g.name) + "</name>\n";
+                       xml += "  <app>\n    <name>" + MarkupEscape(g.name) + "</name>\n";
                        xml += "    <link>" + base + "/games/" + g.slug + "</link>\n";
                        xml += "    <icon>" + base + "/games/" + g.slug + "/icon.svg</icon>\n  </app>\n";
                    }
@@ -142,7 +117,7 @@ void RegisterMoreGames(Routes& routes, Context& ctx) {
             std::string page =
                 "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\">"
                 "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\"><title>";
-            page += XmlEscape(g->name);
+            page += MarkupEscape(g->name);
             page +=
                 "</title><style>body{font-family:sans-serif;background:#f3f1ec;color:#222;margin:0}"
                 "main{max-width:560px;margin:40px auto;padding:24px;background:#fff;border-radius:16px}"
@@ -153,9 +128,9 @@ void RegisterMoreGames(Routes& routes, Context& ctx) {
                 "color:#fff;border-radius:20px;text-decoration:none}</style></head><body><main><header><img "
                 "src=\"/games/";
             page += g->slug;
-            page += "/icon.svg\" alt=\"\"><div><h1>" + XmlEscape(g->name) +
+            page += "/icon.svg\" alt=\"\"><div><h1>" + MarkupEscape(g->name) +
                     "</h1><div>Tessaloom Studio</div></div></header><p>";
-            page += XmlEscape(g->tagline);
+            page += MarkupEscape(g->tagline);
             page += "</p><a class=\"get\" href=\"#\">Install</a></main></body></html>";
             res.set_content(page, "text/html; charset=utf-8");
         });

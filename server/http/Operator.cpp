@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "Context.h"
+#include "Markup.h"
 #include "ServiceSettings.h"
 #include "Validation.h"
 #include "store/Store.h"
@@ -42,23 +43,6 @@ std::vector<ConfigRow> ConfigRows(Store& store, const std::vector<std::string>& 
         }
     }
     return rows;
-}
-
-std::string Html(std::string_view s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '&')
-            out += "&amp;";
-        else if (c == '"')
-            out += "&quot;";
-        else
-            out += c;
-    }
-    return out;
 }
 
 const char* kUsage =
@@ -176,19 +160,20 @@ void RegisterOperatorPage(Routes& routes, Context& ctx) {
                 "<th>value</th></tr>";
             for (const ConfigRow& r : ConfigRows(*store, {"RELEASED", "DEV"}))
                 page += "<tr" + std::string(r.set ? "" : " class=\"d\"") + "><td>" + r.env + "</td><td>" +
-                        r.key + "</td><td>" + Html(r.json) + (r.set ? "" : " (default)") + "</td></tr>";
+                        r.key + "</td><td>" + MarkupEscape(r.json) + (r.set ? "" : " (default)") +
+                        "</td></tr>";
             page +=
                 "</table><h2>Events</h2><table><tr><th>day</th><th>source</th><th>name</th><th>count</th></"
                 "tr>";
             for (const EventCount& c : store->EventCounts())
-                page += "<tr><td>" + Day(c.day) + "</td><td>" + Html(c.source) + "</td><td>" + Html(c.name) +
-                        "</td><td>" + std::to_string(c.count) + "</td></tr>";
+                page += "<tr><td>" + Day(c.day) + "</td><td>" + MarkupEscape(c.source) + "</td><td>" +
+                        MarkupEscape(c.name) + "</td><td>" + std::to_string(c.count) + "</td></tr>";
             page += "</table><h2>Messages</h2><table><tr><th>id</th><th>to</th><th>text</th></tr>";
             for (const ServiceMessage& m : store->RecentMessages(50))
                 page +=
                     "<tr><td>" + std::to_string(m.id) + "</td><td>" +
                     (m.deviceId.empty() ? std::string("every device") : "device " + ctx.hash(m.deviceId)) +
-                    "</td><td>" + Html(m.text) + "</td></tr>";
+                    "</td><td>" + MarkupEscape(m.text) + "</td></tr>";
             page += "</table><p>Devices announced: " + std::to_string(store->DeviceCount()) +
                     "</p></body></html>";
             res.set_header("Cache-Control", "no-store");

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "Context.h"
+#include "Markup.h"
 #include "Validation.h"
 #include "store/Store.h"
 
@@ -12,33 +13,6 @@ namespace tsrv::http {
 namespace {
 
 constexpr size_t kMaxQueryChars = 40;
-
-std::string Escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 std::string Title(std::string_view mode) {
     std::string t(mode.substr(0, 1));
@@ -144,7 +118,7 @@ void Page(Context& ctx, const httplib::Request& req, httplib::Response& res) {
     h << "</div><div><h1>Tessaloom</h1><p>Leaderboard</p></div></header>"
          "<form action=\"/\" method=\"get\" role=\"search\"><input type=\"hidden\" name=\"mode\" value=\""
       << kModes[selected] << "\"><input type=\"search\" name=\"q\" maxlength=\"" << kMaxQueryChars
-      << "\" placeholder=\"Search a player\" aria-label=\"Search a player\" value=\"" << Escape(query)
+      << "\" placeholder=\"Search a player\" aria-label=\"Search a player\" value=\"" << MarkupEscape(query)
       << "\"><button type=\"submit\">Search</button></form><nav>";
     for (size_t m = 0; m < std::size(kModes); ++m)
         h << "<a href=\"/?mode=" << kModes[m] << "\" data-mode=\"" << kModes[m]
@@ -158,14 +132,14 @@ void Page(Context& ctx, const httplib::Request& req, httplib::Response& res) {
         if (query.empty())
             h << "Top " << rows.size();
         else
-            h << rows.size() << " matching \xe2\x80\x9c" << Escape(query) << "\xe2\x80\x9d";
+            h << rows.size() << " matching \xe2\x80\x9c" << MarkupEscape(query) << "\xe2\x80\x9d";
         h << "</p><ol>";
         for (size_t i = 0; i < rows.size(); ++i) {
             const auto& r = rows[i];
             h << "<li class=\"row r" << r.rank << "\" data-rank=\"" << r.rank
               << "\" style=\"--c:" << kBlockColours[i % std::size(kBlockColours)]
-              << "\"><span class=\"rank\">" << r.rank << "</span><span class=\"name\">" << Escape(r.name)
-              << "</span><span class=\"score\">" << r.score << "</span></li>";
+              << "\"><span class=\"rank\">" << r.rank << "</span><span class=\"name\">"
+              << MarkupEscape(r.name) << "</span><span class=\"score\">" << r.score << "</span></li>";
         }
         h << "</ol><p class=\"empty\"" << (rows.empty() ? "" : " hidden") << ">"
           << (query.empty() ? "No scores yet" : "No player of that name") << "</p></section>";
