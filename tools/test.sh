@@ -46,5 +46,7 @@ run_suite() {
 }
 
 run_suite "$build" RelWithDebInfo "$(command -v g++)"
+# Leaks of the system's libraries that are not ours are listed in tools/lsan.supp.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" \
   run_suite "$build-san" Sanitize "$(command -v clang++)"
