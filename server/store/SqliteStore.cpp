@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -27,7 +28,18 @@ class SqliteSession : public Session {
         }
         sqlite3_busy_timeout(db_, 10000);
         sqlite3_extended_result_codes(db_, 1);
-        Script("PRAGMA journal_mode = WAL");
+        // Several stores opening a new file at once: switching it to WAL needs the file to itself,
+        // and SQLite may answer "locked" at once instead of waiting on the busy timeout.
+        for (int tries = 1;; ++tries) {
+            const int rc = sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+            const int base = rc & 0xff;
+            if (rc == SQLITE_OK) break;
+            if ((base != SQLITE_BUSY && base != SQLITE_LOCKED) || tries == 500) {
+                Script("PRAGMA journal_mode = WAL");  // throws with SQLite's reason
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         Script("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON");
         // Readers are many (one per worker thread), each with a small cache of its own; the
         // kernel's page cache holds the file once for all. No memory map: after every write each
