@@ -352,8 +352,10 @@ int Run(const AppOptions& o) {
     displayOptions.headless = o.headless;
     // Signals are this program's to handle (QuitSignals, below), not SDL's.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // A window drawn in software opens while its first frame is drawn offscreen.
-    displayOptions.openWindowLater = !o.headless && Display::SoftwareWindow(displayOptions);
+    // A window drawn in software could open while its first frame is drawn offscreen; that stays
+    // off for now: about one start in eight hung under the sanitizers, many at once, before the
+    // first frame (the scene built on a worker while this thread starts SDL's video).
+    displayOptions.openWindowLater = false;
     Display display(displayOptions);
     if (!display.ok()) {
         AbandonGameScene();

@@ -43,8 +43,8 @@ TEST_F(Play, AFrameDrawnWhereItChangedIsTheWholeFrame) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
-// In a window the frame is drawn offscreen (the first one while the window opens) and copied
-// to the window where it changed: the window shows the same pixels as the frame at every check.
+// In a real window: the frame kept where it changed is the whole frame at every check, and a
+// window drawn offscreen (Display's openWindowLater) also shows the same pixels as that frame.
 TEST_F(Play, AWindowShowsTheFrameAsDrawn) {
     const std::string board = LineClearBoard();
     ASSERT_FALSE(board.empty());
