@@ -1,5 +1,5 @@
 // The server store's rules, run once on SQLite and once on a throw-away PostgreSQL cluster.
-#include "Store.h"
+#include "StoreBackends.h"
 
 #include <gtest/gtest.h>
 
@@ -9,56 +9,13 @@
 #include <random>
 #include <thread>
 
-#include "../../support/RunProgram.h"
-#include "../../support/TempDir.h"
-
 using tsrv::LeaderboardRow;
 using tsrv::Store;
 using tsrv::SubmitOutcome;
 
 namespace {
 
-const std::string kClusterScript = std::string(TL_TEST_RESOURCES) + "/../tools/pg-test-cluster.sh";
-
-std::string LastLine(const std::string& out) {
-    std::string s = out;
-    while (!s.empty() && s.back() == '\n')
-        s.pop_back();
-    return s.substr(s.rfind('\n') == std::string::npos ? 0 : s.rfind('\n') + 1);
-}
-
-class StoreTest : public ::testing::TestWithParam<std::string> {
-  protected:
-    static void TearDownTestSuite() {
-        if (!pgDir_.empty()) testsupport::RunCommand(kClusterScript + " stop " + pgDir_);
-        pgDir_.clear();
-    }
-
-    void SetUp() override {
-        if (GetParam() == "sqlite") {
-            url_ = "sqlite:" + (dir_ / "nested").string() + "/board.db";
-            return;
-        }
-        if (pgDir_.empty() && pgError_.empty()) {
-            std::string dir = "/tmp/tsrv-pg-XXXXXX";
-            pgDir_ = mkdtemp(dir.data());
-            auto r = testsupport::RunCommand(kClusterScript + " start " + pgDir_);
-            if (r.exitCode != 0) pgError_ = "no PostgreSQL test cluster: " + r.output;
-        }
-        ASSERT_TRUE(pgError_.empty()) << pgError_;
-        auto r =
-            testsupport::RunCommand(kClusterScript + " createdb " + pgDir_ + " t" + std::to_string(++pgDbs_));
-        ASSERT_EQ(r.exitCode, 0) << r.output;
-        url_ = LastLine(r.output);
-    }
-
-    std::unique_ptr<Store> Open() { return Store::Open(url_); }
-
-    TempDir dir_;
-    std::string url_;
-    static inline std::string pgDir_, pgError_;
-    static inline int pgDbs_ = 0;
-};
+class StoreTest : public BackendTest {};
 
 // The store's order, worked out by brute force.
 struct Reference {
